@@ -1,0 +1,8 @@
+/* KelmBase: the whole public interface. Each family also has its own header in kelmbase/. */
+#ifndef KELMBASE_H
+#define KELMBASE_H
+
+#include "kelmbase/core.h"
+#include "kelmbase/gost28147.h"
+
+#endif /* KELMBASE_H */

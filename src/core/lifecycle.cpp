@@ -1,0 +1,62 @@
+// Library start-up (DllMain, KelmInitialize) and teardown (KelmFinalize).
+#include "core/lifecycle.h"
+
+#include "kelmbase/core.h"
+
+int32_t KelmInitialized = 0;
+kelm::platform::CriticalSection KelmLibraryLock{};
+char KelmStartupDirectory[kelm::core::kStartupDirectorySize] = {};
+void* DSTU4145PBStandardTables = nullptr;
+void* DSTU4145NBStandardTables = nullptr;
+
+namespace kelm::core {
+
+void complete_startup_directory(char* buffer, uint32_t returned, char separator) noexcept {
+  const uint32_t n = returned;
+  if (n == 0 || n > kStartupDirectorySize) {
+    // The query failed, or reported the size it would have needed without writing.
+    if (n != 0) buffer[0] = '\0';
+    return;
+  }
+  if (buffer[n - 1] != separator && n + 2 <= kStartupDirectorySize) {
+    buffer[n] = separator;
+    buffer[n + 1] = '\0';
+  }
+}
+
+// The standard library's pseudo-random generator is not seeded here: nothing in the library draws
+// from it. Primality bases come from the operating system's random source instead, since bases
+// an attacker can predict let crafted composites pass.
+void KelmInitialize() noexcept {
+  if (KelmInitialized != 0) return;
+  platform::lock_init(&KelmLibraryLock);
+  KelmStartupDirectory[0] = '\0';
+  const uint32_t n = platform::current_directory(KelmStartupDirectory, kStartupDirectorySize);
+  complete_startup_directory(KelmStartupDirectory, n, platform::directory_separator());
+  KelmInitialized = 1;
+}
+
+}  // namespace kelm::core
+
+extern "C" int DllMain(void* /*module*/, uint32_t reason, void* /*reserved*/) noexcept {
+  if (reason == 1) kelm::core::KelmInitialize();
+  return 1;
+}
+
+// Declared in include/kelmbase/core.h.
+extern "C" void KelmFinalize(void) noexcept {
+  if (KelmInitialized == 0) return;
+  kelm::platform::lock_enter(&KelmLibraryLock);
+  // The tables hold only public curve data; they are freed without wiping.
+  if (DSTU4145PBStandardTables != nullptr) {
+    kelm::platform::aligned_free(DSTU4145PBStandardTables);
+    DSTU4145PBStandardTables = nullptr;
+  }
+  if (DSTU4145NBStandardTables != nullptr) {
+    kelm::platform::aligned_free(DSTU4145NBStandardTables);
+    DSTU4145NBStandardTables = nullptr;
+  }
+  kelm::platform::lock_leave(&KelmLibraryLock);
+  kelm::platform::lock_delete(&KelmLibraryLock);
+  KelmInitialized = 0;
+}

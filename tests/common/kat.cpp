@@ -1,0 +1,113 @@
+#include "common/kat.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+
+namespace test {
+
+static std::string Trim(const std::string& s) {
+  const size_t b = s.find_first_not_of(" \t\r");
+  if (b == std::string::npos) return "";
+  const size_t e = s.find_last_not_of(" \t\r");
+  return s.substr(b, e - b + 1);
+}
+
+std::string KatBlock::text(const std::string& key) const {
+  auto it = fields_.find(key);
+  if (it == fields_.end()) {
+    ADD_FAILURE() << where() << ": no field '" << key << "'";
+    return "";
+  }
+  used_.insert(key);
+  return it->second;
+}
+
+Bytes KatBlock::bytes(const std::string& key) const { return FromHex(text(key)); }
+
+uint64_t KatBlock::u64(const std::string& key) const {
+  const std::string v = text(key);
+  char* end = nullptr;
+  const uint64_t n = std::strtoull(v.c_str(), &end, 0);
+  if (v.empty() || *end != '\0') ADD_FAILURE() << where() << ": '" << key << "' is not a number";
+  return n;
+}
+
+void KatBlock::expect_all_used() const {
+  for (const auto& [key, value] : fields_)
+    if (key != "name" && !used_.count(key)) ADD_FAILURE() << where() << ": field '" << key << "' was never checked";
+}
+
+std::vector<KatBlock> LoadKat(const std::string& file, const std::string& select_key,
+                              const std::string& prefix) {
+  const std::string path = std::string(KELM_TEST_DATA_DIR) + "/" + file;
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "cannot open known-answer file %s\n", path.c_str());
+    std::abort();
+  }
+  std::vector<KatBlock> all;
+  std::string line;
+  int number = 0;
+  bool open = false;
+  while (std::getline(in, line)) {
+    ++number;
+    const std::string t = Trim(line);
+    if (t.empty()) {
+      open = false;
+      continue;
+    }
+    if (t[0] == '#') continue;
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos) {
+      std::fprintf(stderr, "%s:%d: not a 'key = value' line\n", path.c_str(), number);
+      std::abort();
+    }
+    if (!open) {
+      all.emplace_back(file, number);
+      open = true;
+    }
+    std::string value = Trim(t.substr(eq + 1));
+    all.back().add(Trim(t.substr(0, eq)), value == "-" ? "" : value);
+  }
+  std::vector<KatBlock> chosen;
+  for (auto& b : all) {
+    if (select_key.empty()) {
+      chosen.push_back(b);
+      continue;
+    }
+    auto it = b.fields().find(select_key);
+    if (it != b.fields().end() && it->second.rfind(prefix, 0) == 0) {
+      b.text(select_key);  // selecting by a field counts as reading it
+      chosen.push_back(b);
+    }
+  }
+  if (chosen.empty()) {
+    std::fprintf(stderr, "%s: no block with %s starting '%s'\n", path.c_str(), select_key.c_str(),
+                 prefix.c_str());
+    std::abort();
+  }
+  return chosen;
+}
+
+KatBlock FindKat(const std::string& file, const std::string& key, const std::string& value) {
+  for (auto& b : LoadKat(file)) {
+    auto it = b.fields().find(key);
+    if (it != b.fields().end() && it->second == value) return b;
+  }
+  std::fprintf(stderr, "%s: no block with %s = %s\n", file.c_str(), key.c_str(), value.c_str());
+  std::abort();
+}
+
+std::string KatName::operator()(const testing::TestParamInfo<KatBlock>& info) const {
+  std::string name = info.param.has("name") ? info.param.fields().at("name")
+                                            : "line" + info.param.where().substr(
+                                                           info.param.where().rfind(':') + 1);
+  for (char& c : name)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return name + "_" + std::to_string(info.index);
+}
+
+}  // namespace test

@@ -1,0 +1,103 @@
+// GOST 28147-89 S-box expansion and the block cipher: known answers and the structural edges.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "common/kat.h"
+#include "core/bytes.h"
+#include "gost28147/block.h"
+#include "gost28147/sbox.h"
+#include "kelmbase/gost28147.h"
+
+namespace {
+
+using test::Bytes;
+
+GOST28147SBoxTables Tables(const Bytes& packed) {
+  GOST28147SBoxTables t{};
+  GOST28147UncompressSBox(packed.data(), &t.t[0][0]);
+  return t;
+}
+
+Bytes PackedSBox(const std::string& sbox_name) {
+  return test::FindKat("gost28147.txt", "name", "sbox_" + sbox_name).bytes("packed");
+}
+
+TEST(Gost28147SBox, ZeroSBoxSwapsHalves) {
+  const Bytes zero(64, 0);
+  const auto t = Tables(zero);
+  for (int k = 0; k < 4; ++k)
+    for (int v = 0; v < 256; ++v) ASSERT_EQ(0u, t.t[k][v]);
+  uint8_t key[32];
+  for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i * 9 + 1);
+  uint8_t block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  GOST28147EncryptBlocks(block, key, &t.t[0][0]);
+  const uint8_t swapped[8] = {5, 6, 7, 8, 1, 2, 3, 4};
+  EXPECT_EQ(0, std::memcmp(block, swapped, 8));
+  kelm::gost28147::decrypt_block(block, key, &t.t[0][0]);  // decryption also only exchanges
+  const uint8_t original[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(0, std::memcmp(block, original, 8));
+}
+
+TEST(Gost28147SBox, TableRotations) {
+  Bytes packed(64, 0);
+  packed[0] = 0x01;   // node 0, input 0
+  packed[48] = 0x01;  // node 6, input 0
+  const auto t = Tables(packed);
+  EXPECT_EQ(0x800u, t.t[0][0]);  // 1 rotated left by 11
+  EXPECT_EQ(0x8u, t.t[3][0]);    // 1 at bit 24 rotated by 11: rotation 3
+  EXPECT_EQ(0u, t.t[1][0]);
+  // A high nibble lands in the upper half of the byte before rotation.
+  packed[0] = 0x10;
+  EXPECT_EQ(kelm::rotl32(0x10u, 11), Tables(packed).t[0][0]);
+}
+
+class Gost28147Ecb : public ::testing::TestWithParam<test::KatBlock> {};
+
+TEST_P(Gost28147Ecb, EncryptsThenDecrypts) {
+  const test::KatBlock& v = GetParam();
+  SCOPED_TRACE(v.where());
+  const std::string sbox = v.text("sbox");
+  const Bytes packed = sbox == "zero" ? Bytes(64, 0) : PackedSBox(sbox);
+  const auto t = Tables(packed);
+  const Bytes key = v.bytes("key");
+  Bytes data = v.bytes("data");
+  // Decryption vectors give the plaintext of `data`; the others its ciphertext.
+  const bool decrypt_vector = v.has("plaintext");
+  const Bytes expected = v.bytes(decrypt_vector ? "plaintext" : "ciphertext");
+  ASSERT_EQ(0u, data.size() % 8);
+  for (size_t off = 0; off < data.size(); off += 8) {
+    if (decrypt_vector)
+      kelm::gost28147::decrypt_block(data.data() + off, key.data(), &t.t[0][0]);
+    else
+      GOST28147EncryptBlocks(data.data() + off, key.data(), &t.t[0][0]);
+  }
+  EXPECT_EQ(test::Hex(expected), test::Hex(data));
+  for (size_t off = 0; off < data.size(); off += 8) {
+    if (decrypt_vector)
+      GOST28147EncryptBlocks(data.data() + off, key.data(), &t.t[0][0]);
+    else
+      kelm::gost28147::decrypt_block(data.data() + off, key.data(), &t.t[0][0]);
+  }
+  EXPECT_EQ(test::Hex(v.bytes("data")), test::Hex(data));
+  v.expect_all_used();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kat, Gost28147Ecb,
+                         ::testing::ValuesIn(test::LoadKat("gost28147.txt", "name", "ecb_")),
+                         test::KatName());
+
+TEST(Gost28147Block, DecryptInvertsEncryptForAnySBox) {
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    const Bytes packed = test::RandomBytes(64, seed);  // nodes need not be permutations
+    const Bytes key = test::RandomBytes(32, seed + 1000);
+    Bytes block = test::RandomBytes(8, seed + 2000);
+    const Bytes original = block;
+    const auto t = Tables(packed);
+    GOST28147EncryptBlocks(block.data(), key.data(), &t.t[0][0]);
+    kelm::gost28147::decrypt_block(block.data(), key.data(), &t.t[0][0]);
+    ASSERT_EQ(test::Hex(original), test::Hex(block)) << seed;
+  }
+}
+
+}  // namespace

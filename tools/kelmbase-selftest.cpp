@@ -1,0 +1,89 @@
+// kelmbase-selftest: loads the KelmBase shared library as a host application does, looks up each
+// family's self-test by name, runs those present and prints one line per family with its result
+// and time. Exits 1 when any self-test fails or the library cannot be loaded.
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kDefaultLibrary = "kelmbase.dll";
+void* open_library(const char* path) { return reinterpret_cast<void*>(LoadLibraryA(path)); }
+void* find_symbol(void* lib, const char* name) {
+  return reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(lib), name));
+}
+#else
+constexpr const char* kDefaultLibrary = "./libkelmbase.so";
+void* open_library(const char* path) { return dlopen(path, RTLD_NOW | RTLD_LOCAL); }
+void* find_symbol(void* lib, const char* name) { return dlsym(lib, name); }
+#endif
+
+using NoArgTest = int32_t (*)();
+using SelectorTest = int32_t (*)(uint32_t);
+
+struct SelfTest {
+  const char* family;  // what the line reports
+  const char* symbol;  // the exported self-test
+  bool takes_selector;
+  uint32_t selector;   // for those that take one: the selector that runs every case
+};
+
+// Every self-test the library can export. DSTU4145SelfTest's selector picks one of two data sets,
+// so it is run once per set with every step enabled.
+constexpr SelfTest kSelfTests[] = {
+    {"GOST 28147-89", "GOST28147SelfTest", false, 0},
+    {"GOST 34.311-95", "GOST34311SelfTest", false, 0},
+    {"GOST 34.311-95 HMAC", "GOST34311HMACSelfTest", false, 0},
+    {"PBKDF2 (GOST 34.311-95 HMAC)", "PBKDF2SelfTest", false, 0},
+    {"PBKDF (GOST 28147-89 MAC)", "PBKDFMACSelfTest", false, 0},
+    {"DSTU 4145 pseudo-random generator", "DSTU4145PseudoRNGSelfTest", false, 0},
+    {"DSTU 4145 (polynomial basis)", "DSTU4145SelfTest", true, 0x1BE},
+    {"DSTU 4145 (normal basis)", "DSTU4145SelfTest", true, 0x1BF},
+    {"DSTU 4145 two-party signature", "DSTU4145CoupleSelfTest", false, 0},
+    {"DSTU 4145 standard curves", "DSTU4145TestOnStandartParameters", false, 0},
+    {"ECDH", "ECDHSelfTest", true, 1},
+    {"ECDHUA and key wrap", "ECDHUASelfTest", true, 1},
+    {"DSTU 7624:2014", "DSTU7624SelfTest", false, 0},
+    {"DSTU 8845:2019", "DSTU8845SelfTest", false, 0},
+    {"DSTU 7564:2014", "DSTU7564SelfTest", false, 0},
+    {"DSTU 7564:2014 HMAC and MAC", "DSTU7564HMACSelfTest", false, 0},
+    {"PKCS #5 PBKDF2 (DSTU 7564)", "PKCS5PBKDF2DSTU7564SelfTest", false, 0},
+    {"PKCS #12 PBKDF (DSTU 7564)", "PKCS12PBKDFDSTU7564SelfTest", false, 0},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const char* path = argc > 1 ? argv[1] : kDefaultLibrary;
+  void* lib = open_library(path);
+  if (lib == nullptr) {
+    std::fprintf(stderr, "kelmbase-selftest: cannot load %s\n", path);
+    return 1;
+  }
+  int failed = 0, passed = 0, absent = 0;
+  for (const SelfTest& t : kSelfTests) {
+    void* fn = find_symbol(lib, t.symbol);
+    if (fn == nullptr) {
+      std::printf("%-36s not in this build\n", t.family);
+      ++absent;
+      continue;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const int32_t ok = t.takes_selector ? reinterpret_cast<SelectorTest>(fn)(t.selector)
+                                        : reinterpret_cast<NoArgTest>(fn)();
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    std::printf("%-36s %s  %9.3f ms\n", t.family, ok == 1 ? "pass" : "FAIL", ms);
+    (ok == 1 ? passed : failed) += 1;
+  }
+  std::printf("selftest: %d passed, %d failed, %d not built\n", passed, failed, absent);
+  return failed == 0 ? 0 : 1;
+}

@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the benchmarks need, when missing.
+# Installs the Debian packages that the build, the tests and the benchmarks need, when missing.
+# The lists are scripts/packages/*.txt: one package a line, '#' starts a comment.
 set -euo pipefail
+cd "$(dirname "$0")"
 
-packages=(
-  cmake make g++ pkg-config binutils
-  googletest libgtest-dev libbenchmark-dev
-  libgcrypt20-dev   # independent GOST 28147-89 / GOST R 34.11-94 for tests and benchmarks
-)
-if [ "$#" -gt 0 ]; then packages+=("$@"); fi
-
+mapfile -t packages < <(cat packages/*.txt | sed 's/#.*//' | tr -s ' \t' '\n' | grep -v '^$' | sort -u)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -4,5 +4,6 @@
 
 #include "kelmbase/core.h"
 #include "kelmbase/gost28147.h"
+#include "kelmbase/dstu7624.h"
 
 #endif /* KELMBASE_H */

@@ -121,6 +121,101 @@ KELM_EXPORT int32_t DSTU7624DecryptDataCBCMode(uint8_t *data, uint64_t length_bi
                                                uint64_t *result_bits,
                                                DSTU7624State *state) KELM_NOEXCEPT;
 
+/* Authentication modes, XTS and key wrap. Tags are read with DSTU7624GetStateParameters type 7
+ * (the first (tag bits + 7) / 8 bytes, bits past the tag length cleared) and expected tags set
+ * with type 7 of the Set call after the tag length (type 6). Every function below needs the block
+ * size, the key size and the key; a refused call returns 0 and changes nothing unless said. */
+
+/* DSTU7624GetDataCMAC computes the CMAC of the `length_bits`-bit message in `data` (a partial last
+ * block is padded with a 1 bit and zeros and masked by E(1), a whole one by E(0)) and keeps it as
+ * the state's tag. Returns 1; an empty message returns 0 after marking the tag absent. */
+KELM_EXPORT int32_t DSTU7624GetDataCMAC(const uint8_t *data, uint64_t length_bits,
+                                        DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624CheckDataCMAC computes the CMAC as DSTU7624GetDataCMAC does and compares it, in constant
+ * time, with the expected tag; the tag length must be 64, 128, 256, 384 or 512 bits and at most the
+ * block. Needs tag length and expected tag. Returns 1 on a match, else 0 (the computed tag stays). */
+KELM_EXPORT int32_t DSTU7624CheckDataCMAC(const uint8_t *data, uint64_t length_bits,
+                                          DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624GetDataGMAC computes the GMAC of `length_bits` bits of `data` (taken as associated data
+ * of an empty message; the IV plays no part) and keeps it as the state's tag. Returns 1, also for
+ * an empty message, whose tag is E(0). */
+KELM_EXPORT int32_t DSTU7624GetDataGMAC(const uint8_t *data, uint64_t length_bits,
+                                        DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624CheckDataGMAC computes the GMAC and compares it in constant time with the expected tag;
+ * the tag length must be 1 .. block bits. Needs tag length and expected tag. Returns 1 on a match,
+ * else 0 (the computed tag stays). */
+KELM_EXPORT int32_t DSTU7624CheckDataGMAC(const uint8_t *data, uint64_t length_bits,
+                                          DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624EncryptDataGCMMode encrypts `length_bits` bits of `data` in place with CTR (continuing
+ * the state's CTR stream) and computes the GMAC of the ciphertext and the `ad_bits` bits of
+ * associated data `ad` as the tag. Needs the IV unless the data is empty; both lengths 0 returns 0. */
+KELM_EXPORT int32_t DSTU7624EncryptDataGCMMode(uint8_t *data, uint64_t length_bits,
+                                               const uint8_t *ad, uint64_t ad_bits,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624DecryptDataGCMMode computes the tag over ciphertext and associated data, compares it in
+ * constant time with the expected tag (tag length 1 .. block bits) and only on a match decrypts
+ * the data in place and returns 1. A mismatch returns 0 with the data untouched (the computed tag
+ * stays in the state). Needs IV, tag length and expected tag. */
+KELM_EXPORT int32_t DSTU7624DecryptDataGCMMode(uint8_t *data, uint64_t length_bits,
+                                               const uint8_t *ad, uint64_t ad_bits,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624EncryptDataCCMMode computes the CCM tag of the `data_len`-byte message and `ad_len` bytes
+ * of associated data with an `length_field`-byte length field (1 .. 16 and below the block bytes;
+ * the nonce is the rest of the register), writes its first tag-length / 8 bytes after the message
+ * and CTR-encrypts message and tag in place. `buffer_len` must equal data_len plus the tag bytes;
+ * the tag length must be 64, 128, 256, 384 or 512 bits and at most the block; with a length field
+ * of 1 to 3 bytes the message must fit it. Needs IV and tag length. */
+KELM_EXPORT int32_t DSTU7624EncryptDataCCMMode(uint8_t *data, uint32_t data_len,
+                                               uint32_t buffer_len, const uint8_t *ad,
+                                               uint32_t ad_len, uint32_t length_field,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624DecryptDataCCMMode decrypts the `data_len` bytes of message and tag in place and checks
+ * the tag in constant time. Returns 1 on a match; on a mismatch returns 0 and leaves the buffer as
+ * it was given. Either way the register holds its value from before the call, the keystream
+ * position as the decryption left it. Needs IV and tag length; limits as for encryption. */
+KELM_EXPORT int32_t DSTU7624DecryptDataCCMMode(uint8_t *data, uint32_t data_len,
+                                               const uint8_t *ad, uint32_t ad_len,
+                                               uint32_t length_field,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624EncryptDataXTSMode encrypts the `length_bits`-bit data unit in place (at least one
+ * block): tweak T = E(register), multiplied by x in GF(2^B) before each block; a partial last
+ * block steals the end of the last whole ciphertext block. The register is left at the last tweak
+ * used, so each data unit needs the IV set again. Needs the IV. */
+KELM_EXPORT int32_t DSTU7624EncryptDataXTSMode(uint8_t *data, uint64_t length_bits,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624DecryptDataXTSMode decrypts what DSTU7624EncryptDataXTSMode encrypted under the same IV. */
+KELM_EXPORT int32_t DSTU7624DecryptDataXTSMode(uint8_t *data, uint64_t length_bits,
+                                               DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624EncryptDataKWMode wraps `length_bits` (> 0) bits of `data` in place. Data that is not
+ * whole blocks is padded with its bit length (a half-block, little-endian) and a 1 bit to one or
+ * two blocks; a zero check block follows; `buffer_bits` must equal the resulting size exactly. */
+KELM_EXPORT int32_t DSTU7624EncryptDataKWMode(uint8_t *data, uint64_t length_bits,
+                                              uint64_t buffer_bits,
+                                              DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624DecryptDataKWMode unwraps `length_bits` bits (whole blocks, at least two) in place and
+ * writes the data length to `result_bits`. A check block that is not zero returns 0 with the
+ * wrapped input back in the buffer and the result length untouched. With `unpad` non-zero the
+ * padding is checked and removed; a bad padding returns 0 with the result length the unpadded
+ * size (length - block). */
+KELM_EXPORT int32_t DSTU7624DecryptDataKWMode(uint8_t *data, uint64_t length_bits, int32_t unpad,
+                                              uint64_t *result_bits,
+                                              DSTU7624State *state) KELM_NOEXCEPT;
+
+/* DSTU7624SelfTest runs the key schedule and every mode at the five sizes against stored known
+ * answers on states of its own. Returns 1 when every case passes, else 0. */
+KELM_EXPORT int32_t DSTU7624SelfTest(void) KELM_NOEXCEPT;
+
 KELM_EXTERN_C_END
 
 #endif /* KELMBASE_DSTU7624_H */

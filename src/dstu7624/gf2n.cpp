@@ -1,6 +1,7 @@
 // Portable GF(2^n) arithmetic (bit-serial, constant time) and the one-time choice of the product.
 #include "dstu7624/gf2n.h"
 
+#include "core/bytes.h"
 #include "core/cpu.h"
 #include "platform/platform.h"
 
@@ -29,6 +30,23 @@ void DSTU7624GFMul(const uint64_t* a, const uint64_t* b, uint32_t nb, uint64_t* 
   platform::wipe(x, sizeof x);
   platform::wipe(v, sizeof v);
   platform::wipe(z, sizeof z);
+}
+
+void gf_absorb_portable(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint64_t num_blocks,
+                        uint32_t nb) noexcept {
+  for (uint64_t b = 0; b < num_blocks; ++b, data += 8 * nb) {
+    for (uint32_t i = 0; i < nb; ++i) acc[i] ^= load_le64(data + 8 * i);
+    DSTU7624GFMul(acc, h, nb, acc);
+  }
+}
+
+GfAbsorb gf_absorb_for_this_cpu() noexcept {
+  static const GfAbsorb chosen =
+#if KELM_HAVE_CLMUL
+      cpu::has_clmul() ? &gf_absorb_clmul :
+#endif
+      &gf_absorb_portable;
+  return chosen;
 }
 
 GfMul gf_mul_for_this_cpu() noexcept {

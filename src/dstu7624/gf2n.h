@@ -25,9 +25,20 @@ void DSTU7624GFMul(const uint64_t* a, const uint64_t* b, uint32_t nb, uint64_t* 
 // PCLMULQDQ. Same results as DSTU7624GFMul for every input.
 void gf_mul_clmul(const uint64_t* a, const uint64_t* b, uint32_t nb, uint64_t* result) noexcept;
 
+// acc = (..((acc ^ d_0) * h ^ d_1) * h .. ^ d_(k-1)) * h over k = num_blocks whole blocks of
+// data (each nb little-endian words): the GMAC absorption step. The portable form multiplies
+// with DSTU7624GFMul; the carry-less one (same results) handles 128-bit blocks four at a time
+// with H^4..H, one reduction per four blocks.
+void gf_absorb_portable(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint64_t num_blocks,
+                        uint32_t nb) noexcept;
+void gf_absorb_clmul(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint64_t num_blocks,
+                     uint32_t nb) noexcept;
+
 using GfMul = decltype(&DSTU7624GFMul);
+using GfAbsorb = decltype(&gf_absorb_portable);
 // Carry-less when built in and the processor has it, else the bit-serial form; chosen once.
 GfMul gf_mul_for_this_cpu() noexcept;
+GfAbsorb gf_absorb_for_this_cpu() noexcept;
 // "clmul" or "portable": the product in use, for benchmarks and reports.
 const char* gf_mul_provider() noexcept;
 

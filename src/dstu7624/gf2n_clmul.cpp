@@ -6,6 +6,8 @@
 #include "core/cpu.h"
 
 #if KELM_HAVE_CLMUL
+#include <cstring>
+
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
@@ -51,7 +53,76 @@ KELM_TARGET_CLMUL void mul_words(const uint64_t* a, const uint64_t* b, uint64_t*
   for (uint32_t k = 0; k < NB; ++k) result[k] = prod[k];
 }
 
+// 128-bit blocks as one __m128i each (word 0 in the low lane).
+struct Wide {
+  __m128i lo, mid, hi;  // unreduced product: lo + mid * x^64 + hi * x^128
+};
+
+KELM_TARGET_CLMUL inline void accumulate(Wide& w, __m128i a, __m128i b) noexcept {
+  w.lo = _mm_xor_si128(w.lo, _mm_clmulepi64_si128(a, b, 0x00));
+  w.hi = _mm_xor_si128(w.hi, _mm_clmulepi64_si128(a, b, 0x11));
+  w.mid = _mm_xor_si128(w.mid, _mm_xor_si128(_mm_clmulepi64_si128(a, b, 0x10), _mm_clmulepi64_si128(a, b, 0x01)));
+}
+
+// The 256-bit product reduced by x^128 = x^7 + x^2 + x + 1.
+KELM_TARGET_CLMUL inline __m128i reduce128(const Wide& w) noexcept {
+  const __m128i c = _mm_cvtsi64_si128(0x87);
+  __m128i lo = _mm_xor_si128(w.lo, _mm_slli_si128(w.mid, 8));
+  const __m128i hi = _mm_xor_si128(w.hi, _mm_srli_si128(w.mid, 8));
+  lo = _mm_xor_si128(lo, _mm_clmulepi64_si128(hi, c, 0x00));    // word 2 * c into words 0, 1
+  const __m128i t = _mm_clmulepi64_si128(hi, c, 0x01);           // word 3 * c into words 1, 2
+  lo = _mm_xor_si128(lo, _mm_slli_si128(t, 8));
+  return _mm_xor_si128(lo, _mm_clmulepi64_si128(_mm_srli_si128(t, 8), c, 0x00));  // the spill
+}
+
+KELM_TARGET_CLMUL __m128i mul128(__m128i a, __m128i b) noexcept {
+  Wide w{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+  accumulate(w, a, b);
+  return reduce128(w);
+}
+
+KELM_TARGET_CLMUL void absorb128(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint64_t num_blocks) noexcept {
+  // Words are little-endian in memory, so a block loads straight into a register (x86 only).
+  __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(acc));
+  const __m128i h1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(h));
+  const __m128i h2 = mul128(h1, h1), h3 = mul128(h2, h1), h4 = mul128(h3, h1);
+  uint64_t b = 0;
+  for (; b + 4 <= num_blocks; b += 4, data += 64) {
+    const auto* p = reinterpret_cast<const __m128i*>(data);
+    Wide w{_mm_setzero_si128(), _mm_setzero_si128(), _mm_setzero_si128()};
+    accumulate(w, _mm_xor_si128(x, _mm_loadu_si128(p)), h4);
+    accumulate(w, _mm_loadu_si128(p + 1), h3);
+    accumulate(w, _mm_loadu_si128(p + 2), h2);
+    accumulate(w, _mm_loadu_si128(p + 3), h1);
+    x = reduce128(w);
+  }
+  for (; b < num_blocks; ++b, data += 16)
+    x = mul128(_mm_xor_si128(x, _mm_loadu_si128(reinterpret_cast<const __m128i*>(data))), h1);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(acc), x);
+}
+
 }  // namespace
+
+void gf_absorb_clmul(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint64_t num_blocks,
+                     uint32_t nb) noexcept {
+  if (nb == 2) {
+    absorb128(acc, h, data, num_blocks);
+    return;
+  }
+  uint64_t x[8];
+  for (uint64_t b = 0; b < num_blocks; ++b, data += 8 * nb) {
+    for (uint32_t i = 0; i < nb; ++i) {
+      uint64_t v;
+      std::memcpy(&v, data + 8 * i, 8);
+      x[i] = acc[i] ^ v;
+    }
+    if (nb == 4) {
+      mul_words<4>(x, h, acc);
+    } else {
+      mul_words<8>(x, h, acc);
+    }
+  }
+}
 
 void gf_mul_clmul(const uint64_t* a, const uint64_t* b, uint32_t nb, uint64_t* result) noexcept {
   if (nb == 2) {

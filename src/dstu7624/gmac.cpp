@@ -11,13 +11,10 @@ namespace kelm::dstu7624 {
 
 void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_t* h, uint64_t* acc,
                         uint32_t nb) noexcept {
-  const GfMul mul = gf_mul_for_this_cpu();
   const uint64_t bits = 64ull * nb;
   const uint64_t blocks = length_bits / bits;
-  for (uint64_t b = 0; b < blocks; ++b, data += 8 * nb) {
-    for (uint32_t i = 0; i < nb; ++i) acc[i] ^= load_le64(data + 8 * i);
-    mul(acc, h, nb, acc);
-  }
+  gf_absorb_for_this_cpu()(acc, h, data, blocks, nb);
+  data += blocks * 8 * nb;
   const uint64_t r = length_bits % bits;
   if (r == 0) return;
   uint64_t tail[8];
@@ -25,7 +22,7 @@ void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_
   load_partial(tail, data, r, nb);
   DSTU7624PadBits(tail, r, nb);
   for (uint32_t i = 0; i < nb; ++i) acc[i] ^= tail[i];
-  mul(acc, h, nb, acc);
+  gf_mul_for_this_cpu()(acc, h, nb, acc);
 }
 
 void DSTU7624ComputeGMAC(const uint8_t* msg, uint64_t msg_bits, const uint8_t* ad, uint64_t ad_bits,

@@ -107,6 +107,27 @@ TEST_P(Gf2n, CarryLessEqualsBitSerial) {
 #endif
 }
 
+TEST_P(Gf2n, CarryLessAbsorptionEqualsBitSerial) {
+#if KELM_HAVE_CLMUL
+  if (!kelm::cpu::has_clmul()) GTEST_SKIP() << "no PCLMULQDQ";
+  const uint32_t nb = GetParam();
+  const auto ops = Operands(nb);
+  // Every block count 0 .. 13 (the four-block groups and their remainders), several H.
+  for (size_t k = 0; k < 6; ++k) {
+    const Element& h = ops[k == 5 ? 17 : k];
+    for (uint64_t blocks = 0; blocks <= 13; ++blocks) {
+      const test::Bytes data = test::RandomBytes(8 * nb * blocks + 1, 1000 + 31 * blocks + k);
+      Element p = ops[20 + blocks], q = p;
+      gf_absorb_portable(p.w, h.w, data.data(), blocks, nb);
+      gf_absorb_clmul(q.w, h.w, data.data(), blocks, nb);
+      ASSERT_EQ(0, std::memcmp(p.w, q.w, 8 * nb)) << "blocks " << blocks << " h " << k;
+    }
+  }
+#else
+  GTEST_SKIP() << "carry-less product not built";
+#endif
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, Gf2n, ::testing::Values(2u, 4u, 8u));
 
 }  // namespace

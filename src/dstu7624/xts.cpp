@@ -42,6 +42,19 @@ void store_head(uint8_t* out, const uint64_t* block, uint32_t bits) noexcept {
   platform::wipe(tmp, sizeof tmp);
 }
 
+// For each of `count` whole blocks in order: T = T * x, block = E(block ^ T) ^ T (or with D).
+void tweak_blocks(const DSTU7624State& s, uint64_t* tweak, uint8_t* data, uint64_t count, bool decrypt) noexcept {
+  const uint32_t nb = s.nb, bytes = 8 * nb;
+  uint64_t w[8];
+  for (uint64_t b = 0; b < count; ++b, data += bytes) {
+    DSTU7624GFMulX(tweak, nb);
+    load_words(w, data, nb);
+    tweaked(s, w, tweak, decrypt);
+    store_words(data, w, nb);
+  }
+  platform::wipe(w, sizeof w);
+}
+
 }  // namespace
 
 void xts_encrypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
@@ -52,12 +65,7 @@ void xts_encrypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept
   uint64_t w[8];
   WipeOnExit wipe_w(w, sizeof w);
   encrypt_block(s, tweak);
-  for (uint64_t b = 0; b < whole; ++b) {
-    DSTU7624GFMulX(tweak, nb);
-    load_words(w, data + b * bytes, nb);
-    tweaked(s, w, tweak, false);
-    store_words(data + b * bytes, w, nb);
-  }
+  tweak_blocks(s, tweak, data, whole, false);
   if (t == 0) return;
   uint8_t* last = data + (whole - 1) * bytes;
   uint8_t* tail = data + whole * bytes;
@@ -81,13 +89,7 @@ void xts_decrypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept
   WipeOnExit wipe_w(w, sizeof w);
   WipeOnExit wipe_t1(t1, sizeof t1);
   encrypt_block(s, tweak);
-  const uint64_t plain = t == 0 ? whole : whole - 1;
-  for (uint64_t b = 0; b < plain; ++b) {
-    DSTU7624GFMulX(tweak, nb);
-    load_words(w, data + b * bytes, nb);
-    tweaked(s, w, tweak, true);
-    store_words(data + b * bytes, w, nb);
-  }
+  tweak_blocks(s, tweak, data, t == 0 ? whole : whole - 1, true);
   if (t == 0) return;
   uint8_t* last = data + (whole - 1) * bytes;
   uint8_t* tail = data + whole * bytes;

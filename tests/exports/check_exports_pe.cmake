@@ -2,6 +2,7 @@
 # DLL imports only Windows system DLLs (its C and C++ runtime is linked in statically).
 # Usage: cmake -DLIB=kelmbase.dll -DLIST=src/exports.txt -DOBJDUMP=objdump -P check_exports_pe.cmake
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/exports.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/compare_names.cmake)
 kelm_read_exports(${LIST} expected)
 execute_process(COMMAND ${OBJDUMP} -p ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
@@ -29,21 +30,13 @@ foreach(line IN LISTS lines)
 endforeach()
 
 list(LENGTH actual count)
-list(SORT expected)
-set(sorted ${actual})
-list(SORT sorted)
-list(REMOVE_DUPLICATES sorted)
-list(LENGTH sorted unique_count)
+set(unique ${actual})
+list(REMOVE_DUPLICATES unique)
+list(LENGTH unique unique_count)
 if(NOT unique_count EQUAL count)
   message(FATAL_ERROR "the export table names an entry twice: ${actual}")
 endif()
-set(missing ${expected})
-list(REMOVE_ITEM missing ${actual})
-set(extra ${actual})
-list(REMOVE_ITEM extra ${expected})
-if(missing OR extra)
-  message(FATAL_ERROR "exported names differ from the list\n  missing: ${missing}\n  extra: ${extra}")
-endif()
+kelm_expect_same_names(expected actual)
 
 # Kernel, C runtime and the system random source; a runtime DLL (libstdc++-6.dll,
 # libwinpthread-1.dll, ...) here would not be on a clean Windows machine.

@@ -10,6 +10,7 @@
 #include "common/kat.h"
 #include "dstu7624/round_tables.h"
 #include "helpers.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -154,7 +155,8 @@ TEST(Dstu8845Stream, LongVectorsOverCycleBoundaries) {
     State s = Make(v.bytes("key"), v.bytes("iv"));
     const uint64_t o = 131;
     ASSERT_EQ(1, DSTU8845SetStateParameters(s.get(), &o, DSTU8845_PARAM_POSITION));
-    EXPECT_EQ(test::Hex(ks.data() + o, ks.size() - o), test::Hex(Keystream(s.get(), ks.size() - o)));
+    EXPECT_EQ(test::Hex(ks.data() + o, ks.size() - o),
+              test::Hex(Keystream(s.get(), ks.size() - o)));
   }
 }
 
@@ -171,8 +173,9 @@ TEST(Dstu8845Params, KeySizeIsTakenInWholeWords) {
   struct Case {
     uint32_t bits;
     int32_t expect;  // accepted bits, or 0 when refused
-  } cases[] = {{256, 256}, {300, 256}, {319, 256}, {512, 512}, {575, 512}, {0, 0},   {128, 0},
-               {200, 0},   {255, 0},   {320, 0},   {511, 0},   {576, 0},   {1024, 0}, {0xFFFFFFFF, 0}};
+  } cases[] = {{256, 256}, {300, 256}, {319, 256}, {512, 512},     {575, 512},
+               {0, 0},     {128, 0},   {200, 0},   {255, 0},       {320, 0},
+               {511, 0},   {576, 0},   {1024, 0},  {0xFFFFFFFF, 0}};
   for (const Case& c : cases) {
     State s = Acquire();
     const Bytes before = Snapshot(s.get());
@@ -247,9 +250,12 @@ TEST(Dstu8845Params, RefusalsChangeNothing) {
       {"iv xor without iv", keyed, set(6, &offset)},
       {"encrypt without key", iv_only, encrypt},
       {"encrypt without iv", keyed, encrypt},
-      {"encrypt null data", running, [](DSTU8845State* s) { return DSTU8845EncryptData(nullptr, 1, s); }},
-      {"set null data", running, [](DSTU8845State* s) { return DSTU8845SetStateParameters(s, nullptr, 4); }},
-      {"get null out", running, [](DSTU8845State* s) { return DSTU8845GetStateParameters(s, nullptr, 7); }},
+      {"encrypt null data", running,
+       [](DSTU8845State* s) { return DSTU8845EncryptData(nullptr, 1, s); }},
+      {"set null data", running,
+       [](DSTU8845State* s) { return DSTU8845SetStateParameters(s, nullptr, 4); }},
+      {"get null out", running,
+       [](DSTU8845State* s) { return DSTU8845GetStateParameters(s, nullptr, 7); }},
   };
   for (const Case& c : cases) {
     State s = c.make();
@@ -302,6 +308,26 @@ TEST(Dstu8845Params, ForgedImagesAreRefused) {
   DSTU8845State unset = genuine;
   unset.flags &= ~0x16u;  // key size, key and initialised flags cleared
   EXPECT_EQ(1, DSTU8845SetStateParameters(dst.get(), &unset, DSTU8845_PARAM_STATE_IMAGE));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Dstu8845Lifecycle, AllocationFailure) {
+  kelm::platform::fail_allocation_after(0);
+  EXPECT_EQ(nullptr, DSTU8845AcquireState());
+  kelm::platform::fail_allocation_after(0);
+  EXPECT_EQ(0, DSTU8845SelfTest());
+  kelm::platform::fail_allocation_after(-1);
+  EXPECT_EQ(1, DSTU8845SelfTest());
+}
+
+TEST(Dstu8845Lifecycle, AcquiredStateHoldsTheDefaults) {
+  test8845::State s = test8845::Acquire();
+  EXPECT_EQ(0x01u, s->flags);
+  EXPECT_EQ(0, std::memcmp(&s->sboxes, &kelm::dstu::DSTUDefaultSBoxes, sizeof s->sboxes));
+  EXPECT_EQ(0, std::memcmp(&s->tables, &kelm::dstu::DSTUDefaultRoundTables, sizeof s->tables));
 }
 
 }  // namespace

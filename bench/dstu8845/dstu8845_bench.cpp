@@ -8,7 +8,10 @@
 
 #include "kelmbase/dstu8845.h"
 
-#if defined(__x86_64__) || defined(_M_X64)
+#if defined(_MSC_VER) && defined(_M_X64)
+#include <intrin.h>
+static uint64_t ticks() { return __rdtsc(); }
+#elif defined(__x86_64__)
 #include <x86intrin.h>
 static uint64_t ticks() { return __rdtsc(); }
 #else

@@ -5,5 +5,7 @@
 #include "kelmbase/core.h"
 #include "kelmbase/dstu8845.h"
 #include "kelmbase/gost28147.h"
+#include "kelmbase/gost34311.h"
+#include "kelmbase/pbkdf_gost.h"
 
 #endif /* KELMBASE_H */

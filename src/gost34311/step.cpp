@@ -4,7 +4,19 @@
 // GOST 28147-89 rounds index tables with key-dependent bytes: not constant time.
 #include "gost34311/step.h"
 
+#include <cstddef>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/bytes.h"
+
+#if defined(__GNUC__) || defined(__clang__)
+#define KELM_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define KELM_ALWAYS_INLINE inline
+#endif
 
 namespace kelm::gost34311 {
 namespace {
@@ -14,7 +26,7 @@ namespace {
 // n = 0..3, x(16+n) = x(n) ^ x(n+1) ^ x(n+2) ^ x(n+3) ^ x(n+12) ^ x(n+15); every term is known
 // except x(n+15) for n > 0, which is the previous new word, so the new lane is the known part
 // (with x15 in its first word) followed by a prefix exclusive-or over its four words.
-inline void psi4(uint64_t& l0, uint64_t& l1, uint64_t& l2, uint64_t& l3) noexcept {
+KELM_ALWAYS_INLINE void psi4(uint64_t& l0, uint64_t& l1, uint64_t& l2, uint64_t& l3) noexcept {
   const uint64_t s1 = (l0 >> 16) | (l1 << 48);
   const uint64_t s2 = (l0 >> 32) | (l1 << 32);
   const uint64_t s3 = (l0 >> 48) | (l1 << 16);
@@ -27,7 +39,7 @@ inline void psi4(uint64_t& l0, uint64_t& l1, uint64_t& l2, uint64_t& l3) noexcep
   l3 = n;
 }
 
-inline void psi1(uint64_t& l0, uint64_t& l1, uint64_t& l2, uint64_t& l3) noexcept {
+KELM_ALWAYS_INLINE void psi1(uint64_t& l0, uint64_t& l1, uint64_t& l2, uint64_t& l3) noexcept {
   const uint64_t x = (l0 ^ (l0 >> 16) ^ (l0 >> 32) ^ (l0 >> 48) ^ l3 ^ (l3 >> 48)) & 0xFFFFu;
   l0 = (l0 >> 16) | (l1 << 48);
   l1 = (l1 >> 16) | (l2 << 48);
@@ -43,13 +55,16 @@ inline uint64_t spread8(uint64_t x) noexcept {
 }
 inline uint64_t spread16(uint64_t x) noexcept { return (x | (x << 16)) & 0x0000FFFF0000FFFFu; }
 
-inline uint32_t f(uint32_t x, const uint32_t* t) noexcept {
-  return t[x & 0xFF] ^ t[256 + ((x >> 8) & 0xFF)] ^ t[512 + ((x >> 16) & 0xFF)] ^ t[768 + (x >> 24)];
+// The round function. Indexes are widened before the table offsets are added, so the offsets
+// fold into the addresses.
+KELM_ALWAYS_INLINE uint32_t f(uint32_t x, const uint32_t* t) noexcept {
+  return t[size_t{x & 0xFF}] ^ t[256 + size_t{(x >> 8) & 0xFF}] ^
+         t[512 + size_t{(x >> 16) & 0xFF}] ^ t[768 + size_t{x >> 24}];
 }
 
 // Four GOST 28147-89 encryptions, block i under key k[i]; s[i] := E(k[i], h[i]) with N1 the low
 // and N2 the high half of each word.
-void encrypt4(uint64_t s[4], const uint64_t h[4], const uint32_t k[4][8],
+KELM_ALWAYS_INLINE void encrypt4(uint64_t s[4], const uint64_t h[4], const uint32_t k[4][8],
               const uint32_t* t) noexcept {
   uint32_t a0 = static_cast<uint32_t>(h[0]), b0 = static_cast<uint32_t>(h[0] >> 32);
   uint32_t a1 = static_cast<uint32_t>(h[1]), b1 = static_cast<uint32_t>(h[1] >> 32);
@@ -69,12 +84,18 @@ void encrypt4(uint64_t s[4], const uint64_t h[4], const uint32_t k[4][8],
   a1 ^= f(b1 + k1[j], t);        \
   a2 ^= f(b2 + k2[j], t);        \
   a3 ^= f(b3 + k3[j], t)
-  for (int pass = 0; pass < 3; ++pass) {
-    KELM_ROUND2_X4(0, 1);
-    KELM_ROUND2_X4(2, 3);
-    KELM_ROUND2_X4(4, 5);
-    KELM_ROUND2_X4(6, 7);
-  }
+  KELM_ROUND2_X4(0, 1);
+  KELM_ROUND2_X4(2, 3);
+  KELM_ROUND2_X4(4, 5);
+  KELM_ROUND2_X4(6, 7);
+  KELM_ROUND2_X4(0, 1);
+  KELM_ROUND2_X4(2, 3);
+  KELM_ROUND2_X4(4, 5);
+  KELM_ROUND2_X4(6, 7);
+  KELM_ROUND2_X4(0, 1);
+  KELM_ROUND2_X4(2, 3);
+  KELM_ROUND2_X4(4, 5);
+  KELM_ROUND2_X4(6, 7);
   KELM_ROUND2_X4(7, 6);
   KELM_ROUND2_X4(5, 4);
   KELM_ROUND2_X4(3, 2);
@@ -89,7 +110,7 @@ void encrypt4(uint64_t s[4], const uint64_t h[4], const uint32_t k[4][8],
 
 }  // namespace
 
-void transpose_key(uint32_t key[8], const uint64_t w[4]) noexcept {
+void transpose_key_portable(uint32_t key[8], const uint64_t w[4]) noexcept {
   // Interleave the bytes of w0 with w1 and of w2 with w3, then the resulting 16-bit pairs.
   const uint64_t ab_lo = spread8(w[0] & 0xFFFFFFFFu) | (spread8(w[1] & 0xFFFFFFFFu) << 8);
   const uint64_t ab_hi = spread8(w[0] >> 32) | (spread8(w[1] >> 32) << 8);
@@ -108,6 +129,20 @@ void transpose_key(uint32_t key[8], const uint64_t w[4]) noexcept {
   key[6] = static_cast<uint32_t>(k67);
   key[7] = static_cast<uint32_t>(k67 >> 32);
 }
+
+#if defined(__SSE2__)
+void transpose_key_sse2(uint32_t key[8], const uint64_t w[4]) noexcept {
+  // Bytes of w0 interleaved with w1 and of w2 with w3, then the 16-bit pairs of the two.
+  // Built from the words rather than loaded: w was just written as 64-bit words, and a 128-bit
+  // load of two of them would not be forwarded from those stores.
+  const __m128i w01 = _mm_set_epi64x(static_cast<long long>(w[1]), static_cast<long long>(w[0]));
+  const __m128i w23 = _mm_set_epi64x(static_cast<long long>(w[3]), static_cast<long long>(w[2]));
+  const __m128i ab = _mm_unpacklo_epi8(w01, _mm_unpackhi_epi64(w01, w01));
+  const __m128i cd = _mm_unpacklo_epi8(w23, _mm_unpackhi_epi64(w23, w23));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(key), _mm_unpacklo_epi16(ab, cd));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(key + 4), _mm_unpackhi_epi16(ab, cd));
+}
+#endif
 
 void mix(uint64_t h[4], const uint64_t m[4], const uint64_t s[4]) noexcept {
   uint64_t l0 = s[0], l1 = s[1], l2 = s[2], l3 = s[3];
@@ -150,7 +185,11 @@ void step(GOST34311State& state, uint64_t h[4], const uint64_t m[4]) noexcept {
       v[3] = v1 ^ v[0];
     }
     for (int j = 0; j < 4; ++j) w[j] = u[j] ^ v[j];
-    transpose_key(state.work_keys[i], w);
+#if defined(__SSE2__)
+    transpose_key_sse2(state.work_keys[i], w);
+#else
+    transpose_key_portable(state.work_keys[i], w);
+#endif
   }
   uint64_t s[4];
   encrypt4(s, h, state.work_keys, &state.tables.t[0][0]);

@@ -95,6 +95,25 @@ TEST(Gost34311Step, MatchesByteModel) {
   }
 }
 
+TEST(Gost34311Step, KeyTransposesMatchP) {
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    const Block w = RandomBlock(seed + 300);
+    uint64_t ww[4];
+    kelm::gost34311::load_words(ww, w.data());
+    const Block expected = P(w);
+    uint32_t key[8];
+    kelm::gost34311::transpose_key_portable(key, ww);
+    Block got{};
+    for (int j = 0; j < 8; ++j) kelm::store_le32(got.data() + 4 * j, key[j]);
+    ASSERT_EQ(test::Hex(expected.data(), 32), test::Hex(got.data(), 32)) << seed;
+#if defined(__SSE2__)
+    kelm::gost34311::transpose_key_sse2(key, ww);
+    for (int j = 0; j < 8; ++j) kelm::store_le32(got.data() + 4 * j, key[j]);
+    ASSERT_EQ(test::Hex(expected.data(), 32), test::Hex(got.data(), 32)) << seed;
+#endif
+  }
+}
+
 TEST(Gost34311Step, MixMatchesPsiPowers) {
   for (uint64_t seed = 1; seed <= 100; ++seed) {
     const Block h = RandomBlock(seed), m = RandomBlock(seed + 1000), s = RandomBlock(seed + 2000);

@@ -33,6 +33,23 @@ bool run_hmac_kat(GOST34311HMACState* state, const HmacKat& kat) noexcept {
          ct::equal(mac, kat.mac, sizeof mac) == 1;
 }
 
+// Runs every case on one state; 0 when the state cannot be acquired or a case fails.
+template <typename State, typename Kat, size_t N>
+int32_t run_table(State* (*acquire)() noexcept, void (*release)(State*) noexcept,
+                  const Kat (&kats)[N], bool (*run)(State*, const Kat&) noexcept) noexcept {
+  State* state = acquire();
+  if (state == nullptr) return 0;
+  int32_t ok = 1;
+  for (const Kat& kat : kats) {
+    if (!run(state, kat)) {
+      ok = 0;
+      break;
+    }
+  }
+  release(state);
+  return ok;
+}
+
 using Derive = int32_t (*)(const uint8_t*, uint32_t, const uint8_t*, uint32_t, uint32_t,
                            const uint8_t*, const uint8_t*, uint8_t*) noexcept;
 
@@ -54,32 +71,14 @@ int32_t run_pbkdf_kats(Derive derive, bool pbkdf2) noexcept {
 
 // Declared in include/kelmbase/gost34311.h.
 extern "C" int32_t GOST34311SelfTest(void) noexcept {
-  GOST34311State* state = GOST34311AcquireState();
-  if (state == nullptr) return 0;
-  int32_t ok = 1;
-  for (const auto& kat : kelm::gost34311::kHashKats) {
-    if (!kelm::gost34311::run_hash_kat(state, kat)) {
-      ok = 0;
-      break;
-    }
-  }
-  GOST34311ReleaseState(state);
-  return ok;
+  return kelm::gost34311::run_table(&GOST34311AcquireState, &GOST34311ReleaseState,
+                                    kelm::gost34311::kHashKats, &kelm::gost34311::run_hash_kat);
 }
 
 // Declared in include/kelmbase/gost34311.h.
 extern "C" int32_t GOST34311HMACSelfTest(void) noexcept {
-  GOST34311HMACState* state = GOST34311HMACAcquireState();
-  if (state == nullptr) return 0;
-  int32_t ok = 1;
-  for (const auto& kat : kelm::gost34311::kHmacKats) {
-    if (!kelm::gost34311::run_hmac_kat(state, kat)) {
-      ok = 0;
-      break;
-    }
-  }
-  GOST34311HMACReleaseState(state);
-  return ok;
+  return kelm::gost34311::run_table(&GOST34311HMACAcquireState, &GOST34311HMACReleaseState,
+                                    kelm::gost34311::kHmacKats, &kelm::gost34311::run_hmac_kat);
 }
 
 // Declared in include/kelmbase/pbkdf_gost.h.

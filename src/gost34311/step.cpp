@@ -108,6 +108,27 @@ KELM_ALWAYS_INLINE void encrypt4(uint64_t s[4], const uint64_t h[4], const uint3
   s[3] = b3 | (static_cast<uint64_t>(a3) << 32);
 }
 
+// The mixing in line in the step, so S never leaves registers.
+KELM_ALWAYS_INLINE void mix_words(uint64_t h[4], const uint64_t m[4], const uint64_t s[4]) noexcept {
+  uint64_t l0 = s[0], l1 = s[1], l2 = s[2], l3 = s[3];
+  for (int i = 0; i < 3; ++i) psi4(l0, l1, l2, l3);
+  l0 ^= m[0];
+  l1 ^= m[1];
+  l2 ^= m[2];
+  l3 ^= m[3];
+  psi1(l0, l1, l2, l3);
+  l0 ^= h[0];
+  l1 ^= h[1];
+  l2 ^= h[2];
+  l3 ^= h[3];
+  for (int i = 0; i < 15; ++i) psi4(l0, l1, l2, l3);
+  psi1(l0, l1, l2, l3);
+  h[0] = l0;
+  h[1] = l1;
+  h[2] = l2;
+  h[3] = l3;
+}
+
 }  // namespace
 
 void transpose_key_portable(uint32_t key[8], const uint64_t w[4]) noexcept {
@@ -144,25 +165,7 @@ void transpose_key_sse2(uint32_t key[8], const uint64_t w[4]) noexcept {
 }
 #endif
 
-void mix(uint64_t h[4], const uint64_t m[4], const uint64_t s[4]) noexcept {
-  uint64_t l0 = s[0], l1 = s[1], l2 = s[2], l3 = s[3];
-  for (int i = 0; i < 3; ++i) psi4(l0, l1, l2, l3);
-  l0 ^= m[0];
-  l1 ^= m[1];
-  l2 ^= m[2];
-  l3 ^= m[3];
-  psi1(l0, l1, l2, l3);
-  l0 ^= h[0];
-  l1 ^= h[1];
-  l2 ^= h[2];
-  l3 ^= h[3];
-  for (int i = 0; i < 15; ++i) psi4(l0, l1, l2, l3);
-  psi1(l0, l1, l2, l3);
-  h[0] = l0;
-  h[1] = l1;
-  h[2] = l2;
-  h[3] = l3;
-}
+void mix(uint64_t h[4], const uint64_t m[4], const uint64_t s[4]) noexcept { mix_words(h, m, s); }
 
 void step(GOST34311State& state, uint64_t h[4], const uint64_t m[4]) noexcept {
   // A(y1, y2, y3, y4) = (y2, y3, y4, y1 ^ y2); U steps once per key, V twice.
@@ -193,7 +196,7 @@ void step(GOST34311State& state, uint64_t h[4], const uint64_t m[4]) noexcept {
   }
   uint64_t s[4];
   encrypt4(s, h, state.work_keys, &state.tables.t[0][0]);
-  mix(h, m, s);
+  mix_words(h, m, s);
 }
 
 void add_sum(uint8_t sum[32], const uint8_t m[32]) noexcept {

@@ -2,6 +2,7 @@
 // rules, and refusals that leave the state unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -25,7 +26,7 @@ TEST_P(Gost34311Kat, Digest) {
   EXPECT_EQ(v.text("digest"), test::Hex(test::Hash(sbox, sv, data, unused)));
   // Misaligned data gives the same digest.
   Bytes shifted(data.size() + 1);
-  std::memcpy(shifted.data() + 1, data.data(), data.size());
+  std::copy(data.begin(), data.end(), shifted.begin() + 1);
   auto s = test::MakeHash(sbox, sv);
   ASSERT_EQ(1, GOST34311HashData(shifted.data() + 1, static_cast<uint32_t>(data.size()), s.get()));
   EXPECT_EQ(v.text("digest"), test::Hex(test::Finish(s.get(), unused)));

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "gost28147/named_sboxes.h"
 #include "gost34311/selftest.h"
 #include "kelmbase/gost34311.h"
 #include "kelmbase/pbkdf_gost.h"
@@ -21,7 +22,7 @@ std::vector<uint8_t> Buffer(size_t n) {
 void BM_Kelm_Hash(benchmark::State& state) {
   const auto data = Buffer(static_cast<size_t>(state.range(0)));
   GOST34311State* s = GOST34311AcquireState();
-  GOST34311SetStateParameters(s, kelm::gost34311::kSelfTestSBox1, GOST34311_PARAM_SBOX);
+  GOST34311SetStateParameters(s, kelm::gost28147::kSBoxTest3411, GOST34311_PARAM_SBOX);
   uint8_t digest[32];
   for (auto _ : state) {
     GOST34311SetStateParameters(s, nullptr, GOST34311_PARAM_START_VECTOR);
@@ -50,7 +51,7 @@ void BM_Gcrypt_Hash(benchmark::State& state) {
 void BM_Kelm_Hmac(benchmark::State& state) {
   const auto data = Buffer(static_cast<size_t>(state.range(0)));
   GOST34311HMACState* s = GOST34311HMACAcquireState();
-  GOST34311HMACSetStateParameters(s, kelm::gost34311::kSelfTestSBox1, GOST34311HMAC_PARAM_SBOX);
+  GOST34311HMACSetStateParameters(s, kelm::gost28147::kSBoxTest3411, GOST34311HMAC_PARAM_SBOX);
   uint8_t mac[32];
   for (auto _ : state) {
     GOST34311HMACSetStateParameters(s, nullptr, GOST34311HMAC_PARAM_START_VECTOR);
@@ -85,7 +86,7 @@ void BM_Kelm_Pbkdf2(benchmark::State& state) {
   for (auto _ : state) {
     PBKDF2DeriveKey(reinterpret_cast<const uint8_t*>("password"), 8,
                     reinterpret_cast<const uint8_t*>("salt"), 4, iterations,
-                    kelm::gost34311::kSelfTestSBox1, nullptr, key);
+                    kelm::gost28147::kSBoxTest3411, nullptr, key);
     benchmark::DoNotOptimize(key);
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * iterations);
@@ -99,7 +100,8 @@ void BM_Gcrypt_Pbkdf2(benchmark::State& state) {
                     sizeof key, key);
     benchmark::DoNotOptimize(key);
   }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(iterations));
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(iterations));
 }
 
 void BM_Kelm_SelfTest_PBKDF2(benchmark::State& state) {

@@ -47,7 +47,8 @@ void hash_repeated(GOST34311State& state, const uint8_t* data, uint32_t len) noe
 }
 
 // One HMAC message on a state holding the S-box: restart, key, data..., finalise into out.
-void hmac_begin(GOST34311HMACState& hmac, const uint8_t* start_vector, const uint8_t* key) noexcept {
+void hmac_begin(GOST34311HMACState& hmac, const uint8_t* start_vector,
+                const uint8_t* key) noexcept {
   restart(*hmac.inner, start_vector);
   hmac.flags &= ~kHmacFlagKey;
   hmac_set_key(hmac, key);
@@ -110,7 +111,8 @@ bool pbkdf_mac_derive(const uint8_t* password, uint32_t password_len, const uint
   WipeOnExit wipe_a(a, sizeof a);
   finalize(*h, 0);
   read_digest(*h, a);
-  for (uint32_t i = 2; i <= iterations && i != 0; ++i) hash_message(*h, start_vector, a, sizeof a, a);
+  for (uint32_t i = 2; i <= iterations && i != 0; ++i)
+    hash_message(*h, start_vector, a, sizeof a, a);
   std::memcpy(out, a, sizeof a);
   return true;
 }
@@ -132,12 +134,12 @@ extern "C" int32_t PBKDF2DeriveKey(const uint8_t* password, uint32_t password_le
 
 // Declared in include/kelmbase/pbkdf_gost.h.
 extern "C" int32_t PBKDFMACDeriveKey(const uint8_t* password, uint32_t password_length,
-                                     const uint8_t* salt, uint32_t salt_length,
-                                     uint32_t iterations, const uint8_t* sbox,
-                                     const uint8_t* start_vector, uint8_t* key) noexcept {
+                                     const uint8_t* salt, uint32_t salt_length, uint32_t iterations,
+                                     const uint8_t* sbox, const uint8_t* start_vector,
+                                     uint8_t* key) noexcept {
   if ((password == nullptr && password_length != 0) || (salt == nullptr && salt_length != 0) ||
       sbox == nullptr || key == nullptr)
     return 0;
-  return kelm::gost34311::pbkdf_mac_derive(password, password_length, salt, salt_length,
-                                           iterations, sbox, start_vector, key);
+  return kelm::gost34311::pbkdf_mac_derive(password, password_length, salt, salt_length, iterations,
+                                           sbox, start_vector, key);
 }

@@ -4,6 +4,7 @@
 
 #include "core/ct.h"
 #include "core/record.h"
+#include "gost28147/named_sboxes.h"
 #include "kelmbase/gost34311.h"
 #include "kelmbase/pbkdf_gost.h"
 
@@ -24,7 +25,8 @@ bool run_hash_kat(GOST34311State* state, const HashKat& kat) noexcept {
 
 bool run_hmac_kat(GOST34311HMACState* state, const HmacKat& kat) noexcept {
   uint8_t mac[32];
-  return GOST34311HMACSetStateParameters(state, kSelfTestSBox1, GOST34311HMAC_PARAM_SBOX) == 1 &&
+  return GOST34311HMACSetStateParameters(state, gost28147::kSBoxTest3411,
+                                         GOST34311HMAC_PARAM_SBOX) == 1 &&
          GOST34311HMACSetStateParameters(state, nullptr, GOST34311HMAC_PARAM_START_VECTOR) == 1 &&
          GOST34311HMACSetStateParameters(state, kHmacKey, GOST34311HMAC_PARAM_KEY) == 1 &&
          GOST34311HMACUpdateData(kHmacMessage, kat.len, state) == 1 &&
@@ -59,7 +61,7 @@ int32_t run_pbkdf_kats(Derive derive, bool pbkdf2) noexcept {
     WipeOnExit wipe_key(key, sizeof key);
     if (derive(reinterpret_cast<const uint8_t*>(kat.password), kat.password_len,
                reinterpret_cast<const uint8_t*>(kat.salt), kat.salt_len, kat.iterations,
-               kSelfTestSBox1, kSelfTestStartVector1, key) != 1 ||
+               gost28147::kSBoxTest3411, kSelfTestStartVector1, key) != 1 ||
         ct::equal(key, pbkdf2 ? kat.pbkdf2_key : kat.pbkdf_mac_key, sizeof key) != 1)
       return 0;
   }

@@ -7,10 +7,8 @@
 
 namespace kelm::gost34311 {
 
-// Packed S-boxes: 1 the GOST R 34.11-94 test set, 2 CryptoPro A, 3 CryptoPro B.
-extern const uint8_t kSelfTestSBox1[64];
-extern const uint8_t kSelfTestSBox2[64];
-extern const uint8_t kSelfTestSBox3[64];
+// The hash cases use the S-boxes of gost28147/named_sboxes.h: the GOST R 34.11-94 test set,
+// CryptoPro A and CryptoPro B; the HMAC and key-derivation cases the first of them.
 // Start vectors: 1 zero, 2 and 3 arbitrary.
 extern const uint8_t kSelfTestStartVector1[32];
 extern const uint8_t kSelfTestStartVector2[32];
@@ -29,8 +27,8 @@ struct HashKat {
 inline constexpr size_t kNumHashKats = 9;
 extern const HashKat kHashKats[kNumHashKats];
 
-// HMAC under kSelfTestSBox1 and the zero start vector, key kHmacKey, message the first len bytes
-// of kHmacMessage.
+// HMAC under the GOST R 34.11-94 test S-box and the zero start vector, key kHmacKey, message the
+// first len bytes of kHmacMessage.
 struct HmacKat {
   const char* name;
   uint32_t len;
@@ -41,7 +39,8 @@ extern const uint8_t kHmacKey[32];
 extern const uint8_t kHmacMessage[128];
 extern const HmacKat kHmacKats[kNumHmacKats];
 
-// Both derivations under kSelfTestSBox1 and the zero start vector, on the RFC 6070 inputs.
+// Both derivations under the GOST R 34.11-94 test S-box and the zero start vector, on the RFC 6070
+// inputs.
 struct PbkdfKat {
   const char* pbkdf2_name;
   const char* pbkdf_mac_name;

@@ -65,7 +65,7 @@ KELM_ALWAYS_INLINE uint32_t f(uint32_t x, const uint32_t* t) noexcept {
 // Four GOST 28147-89 encryptions, block i under key k[i]; s[i] := E(k[i], h[i]) with N1 the low
 // and N2 the high half of each word.
 KELM_ALWAYS_INLINE void encrypt4(uint64_t s[4], const uint64_t h[4], const uint32_t k[4][8],
-              const uint32_t* t) noexcept {
+                                 const uint32_t* t) noexcept {
   uint32_t a0 = static_cast<uint32_t>(h[0]), b0 = static_cast<uint32_t>(h[0] >> 32);
   uint32_t a1 = static_cast<uint32_t>(h[1]), b1 = static_cast<uint32_t>(h[1] >> 32);
   uint32_t a2 = static_cast<uint32_t>(h[2]), b2 = static_cast<uint32_t>(h[2] >> 32);
@@ -75,14 +75,14 @@ KELM_ALWAYS_INLINE void encrypt4(uint64_t s[4], const uint64_t h[4], const uint3
   const uint32_t* k2 = k[2];
   const uint32_t* k3 = k[3];
 // Two rounds on each block: b ^= f(a + k[i]), then a ^= f(b + k[j]); the exchanges are implied.
-#define KELM_ROUND2_X4(i, j)     \
-  b0 ^= f(a0 + k0[i], t);        \
-  b1 ^= f(a1 + k1[i], t);        \
-  b2 ^= f(a2 + k2[i], t);        \
-  b3 ^= f(a3 + k3[i], t);        \
-  a0 ^= f(b0 + k0[j], t);        \
-  a1 ^= f(b1 + k1[j], t);        \
-  a2 ^= f(b2 + k2[j], t);        \
+#define KELM_ROUND2_X4(i, j) \
+  b0 ^= f(a0 + k0[i], t);    \
+  b1 ^= f(a1 + k1[i], t);    \
+  b2 ^= f(a2 + k2[i], t);    \
+  b3 ^= f(a3 + k3[i], t);    \
+  a0 ^= f(b0 + k0[j], t);    \
+  a1 ^= f(b1 + k1[j], t);    \
+  a2 ^= f(b2 + k2[j], t);    \
   a3 ^= f(b3 + k3[j], t)
   KELM_ROUND2_X4(0, 1);
   KELM_ROUND2_X4(2, 3);
@@ -109,7 +109,8 @@ KELM_ALWAYS_INLINE void encrypt4(uint64_t s[4], const uint64_t h[4], const uint3
 }
 
 // The mixing in line in the step, so S never leaves registers.
-KELM_ALWAYS_INLINE void mix_words(uint64_t h[4], const uint64_t m[4], const uint64_t s[4]) noexcept {
+KELM_ALWAYS_INLINE void mix_words(uint64_t h[4], const uint64_t m[4],
+                                  const uint64_t s[4]) noexcept {
   uint64_t l0 = s[0], l1 = s[1], l2 = s[2], l3 = s[3];
   for (int i = 0; i < 3; ++i) psi4(l0, l1, l2, l3);
   l0 ^= m[0];

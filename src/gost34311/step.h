@@ -9,8 +9,8 @@
 namespace kelm::gost34311 {
 
 // The constant C3, least significant word first (C2 and C4 are zero).
-inline constexpr uint64_t kC3[4] = {0xFF00FF00FF00FF00u, 0x00FF00FF00FF00FFu,
-                                    0xFF0000FF00FFFF00u, 0xFF00FFFF000000FFu};
+inline constexpr uint64_t kC3[4] = {0xFF00FF00FF00FF00u, 0x00FF00FF00FF00FFu, 0xFF0000FF00FFFF00u,
+                                    0xFF00FFFF000000FFu};
 
 // h := f(h, m) with the state's tables; the four step keys are left in state.work_keys.
 void step(GOST34311State& state, uint64_t h[4], const uint64_t m[4]) noexcept;

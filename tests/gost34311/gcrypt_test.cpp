@@ -84,8 +84,9 @@ TEST_F(Gost34311Gcrypt, Pbkdf2RandomInputs) {
       Bytes expected(32), key(32);
       ASSERT_EQ(0u, gcry_kdf_derive(pw.data(), pw.size(), GCRY_KDF_PBKDF2, GCRY_MD_GOSTR3411_94,
                                     salt.data(), salt.size(), iterations, 32, expected.data()));
-      ASSERT_EQ(1, PBKDF2DeriveKey(pw.data(), pw_len, salt.data(), static_cast<uint32_t>(salt.size()),
-                                   iterations, sbox.data(), nullptr, key.data()));
+      ASSERT_EQ(1,
+                PBKDF2DeriveKey(pw.data(), pw_len, salt.data(), static_cast<uint32_t>(salt.size()),
+                                iterations, sbox.data(), nullptr, key.data()));
       ASSERT_EQ(test::Hex(expected), test::Hex(key));
     }
   }

@@ -176,20 +176,32 @@ TEST(Gost34311Hash, RefusalsChangeNothing) {
     std::function<int32_t(GOST34311State*)> call;
   };
   const Case cases[] = {
-      {"data without S-box", false, [&](GOST34311State* s) { return GOST34311HashData(data, 4, s); }},
-      {"empty data without S-box", false, [&](GOST34311State* s) { return GOST34311HashData(data, 0, s); }},
-      {"finalise without S-box", false, [](GOST34311State* s) { return GOST34311FinalizeHash(0, s); }},
+      {"data without S-box", false,
+       [&](GOST34311State* s) { return GOST34311HashData(data, 4, s); }},
+      {"empty data without S-box", false,
+       [&](GOST34311State* s) { return GOST34311HashData(data, 0, s); }},
+      {"finalise without S-box", false,
+       [](GOST34311State* s) { return GOST34311FinalizeHash(0, s); }},
       {"null data", true, [](GOST34311State* s) { return GOST34311HashData(nullptr, 4, s); }},
       {"unused bits 8", true, [](GOST34311State* s) { return GOST34311FinalizeHash(8, s); }},
-      {"unused bits max", true, [](GOST34311State* s) { return GOST34311FinalizeHash(0xFFFFFFFFu, s); }},
+      {"unused bits max", true,
+       [](GOST34311State* s) { return GOST34311FinalizeHash(0xFFFFFFFFu, s); }},
       {"get before finalise", true,
-       [&](GOST34311State* s) { return GOST34311GetStateParameters(s, out, GOST34311_PARAM_HASH); }},
-      {"get null out", true, [](GOST34311State* s) { return GOST34311GetStateParameters(s, nullptr, 2); }},
-      {"get type 1", true, [&](GOST34311State* s) { return GOST34311GetStateParameters(s, out, 1); }},
-      {"get type 3", true, [&](GOST34311State* s) { return GOST34311GetStateParameters(s, out, 3); }},
-      {"set type 0", true, [&](GOST34311State* s) { return GOST34311SetStateParameters(s, data, 0); }},
-      {"set type 3", true, [&](GOST34311State* s) { return GOST34311SetStateParameters(s, data, 3); }},
-      {"set null S-box", true, [](GOST34311State* s) { return GOST34311SetStateParameters(s, nullptr, 1); }},
+       [&](GOST34311State* s) {
+         return GOST34311GetStateParameters(s, out, GOST34311_PARAM_HASH);
+       }},
+      {"get null out", true,
+       [](GOST34311State* s) { return GOST34311GetStateParameters(s, nullptr, 2); }},
+      {"get type 1", true,
+       [&](GOST34311State* s) { return GOST34311GetStateParameters(s, out, 1); }},
+      {"get type 3", true,
+       [&](GOST34311State* s) { return GOST34311GetStateParameters(s, out, 3); }},
+      {"set type 0", true,
+       [&](GOST34311State* s) { return GOST34311SetStateParameters(s, data, 0); }},
+      {"set type 3", true,
+       [&](GOST34311State* s) { return GOST34311SetStateParameters(s, data, 3); }},
+      {"set null S-box", true,
+       [](GOST34311State* s) { return GOST34311SetStateParameters(s, nullptr, 1); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

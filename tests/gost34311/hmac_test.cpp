@@ -1,9 +1,10 @@
 // HMAC on GOST 34.311-95: known answers and the key-flag rules.
+#include "gost34311/hmac.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "gost34311/hmac.h"
 #include "support.h"
 
 namespace {
@@ -129,19 +130,29 @@ TEST_F(Gost34311HmacRules, RefusalsChangeNothing) {
   };
   const Case cases[] = {
       {"key before S-box", kFresh, [&](GOST34311HMACState* s) { return set(s, key.data(), 3); }},
-      {"update before key", kSBox, [&](GOST34311HMACState* s) { return GOST34311HMACUpdateData(msg.data(), 5, s); }},
-      {"finalise before key", kSBox, [](GOST34311HMACState* s) { return GOST34311HMACFinalizeDataMac(s); }},
+      {"update before key", kSBox,
+       [&](GOST34311HMACState* s) { return GOST34311HMACUpdateData(msg.data(), 5, s); }},
+      {"finalise before key", kSBox,
+       [](GOST34311HMACState* s) { return GOST34311HMACFinalizeDataMac(s); }},
       {"second key", kKeyed, [&](GOST34311HMACState* s) { return set(s, other.data(), 3); }},
-      {"null key", kSBox, [](GOST34311HMACState* s) { return GOST34311HMACSetStateParameters(s, nullptr, 3); }},
-      {"null S-box", kFresh, [](GOST34311HMACState* s) { return GOST34311HMACSetStateParameters(s, nullptr, 1); }},
-      {"null data", kKeyed, [](GOST34311HMACState* s) { return GOST34311HMACUpdateData(nullptr, 5, s); }},
+      {"null key", kSBox,
+       [](GOST34311HMACState* s) { return GOST34311HMACSetStateParameters(s, nullptr, 3); }},
+      {"null S-box", kFresh,
+       [](GOST34311HMACState* s) { return GOST34311HMACSetStateParameters(s, nullptr, 1); }},
+      {"null data", kKeyed,
+       [](GOST34311HMACState* s) { return GOST34311HMACUpdateData(nullptr, 5, s); }},
       {"set type 4", kKeyed, [&](GOST34311HMACState* s) { return set(s, key.data(), 4); }},
       {"set type 0", kKeyed, [&](GOST34311HMACState* s) { return set(s, key.data(), 0); }},
-      {"get before MAC", kKeyed, [&](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, out, 4); }},
-      {"get type 3", kMacReady, [&](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, out, 3); }},
-      {"get null out", kMacReady, [](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, nullptr, 4); }},
-      {"update with MAC unread", kMacReady, [&](GOST34311HMACState* s) { return GOST34311HMACUpdateData(msg.data(), 5, s); }},
-      {"finalise with MAC unread", kMacReady, [](GOST34311HMACState* s) { return GOST34311HMACFinalizeDataMac(s); }},
+      {"get before MAC", kKeyed,
+       [&](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, out, 4); }},
+      {"get type 3", kMacReady,
+       [&](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, out, 3); }},
+      {"get null out", kMacReady,
+       [](GOST34311HMACState* s) { return GOST34311HMACGetStateParameters(s, nullptr, 4); }},
+      {"update with MAC unread", kMacReady,
+       [&](GOST34311HMACState* s) { return GOST34311HMACUpdateData(msg.data(), 5, s); }},
+      {"finalise with MAC unread", kMacReady,
+       [](GOST34311HMACState* s) { return GOST34311HMACFinalizeDataMac(s); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

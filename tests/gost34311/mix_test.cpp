@@ -61,7 +61,8 @@ Block ModelStep(const uint32_t* tables, const Block& h, const Block& m, Block ke
     keys[i] = P(Xor(u, v));
   }
   Block s = h;
-  for (int i = 0; i < 4; ++i) kelm::gost28147::encrypt_block(s.data() + 8 * i, keys[i].data(), tables);
+  for (int i = 0; i < 4; ++i)
+    kelm::gost28147::encrypt_block(s.data() + 8 * i, keys[i].data(), tables);
   return PsiN(Xor(h, Psi(Xor(m, PsiN(s, 12)))), 61);
 }
 

@@ -11,10 +11,11 @@ using Derive = int32_t (*)(const uint8_t*, uint32_t, const uint8_t*, uint32_t, u
                            const uint8_t*, const uint8_t*, uint8_t*) noexcept;
 
 Bytes DeriveWith(Derive derive, const Bytes& pw, const Bytes& salt, uint32_t iterations,
-          const Bytes& sbox, const uint8_t* sv) {
+                 const Bytes& sbox, const uint8_t* sv) {
   Bytes key(32);
-  EXPECT_EQ(1, derive(pw.data(), static_cast<uint32_t>(pw.size()), salt.empty() ? nullptr : salt.data(),
-                      static_cast<uint32_t>(salt.size()), iterations, sbox.data(), sv, key.data()));
+  EXPECT_EQ(
+      1, derive(pw.data(), static_cast<uint32_t>(pw.size()), salt.empty() ? nullptr : salt.data(),
+                static_cast<uint32_t>(salt.size()), iterations, sbox.data(), sv, key.data()));
   return key;
 }
 
@@ -23,10 +24,12 @@ class PbkdfKat : public ::testing::TestWithParam<test::KatBlock> {};
 TEST_P(PbkdfKat, Key) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
-  const Derive derive = v.text("name").rfind("pbkdf2_", 0) == 0 ? &PBKDF2DeriveKey : &PBKDFMACDeriveKey;
+  const Derive derive =
+      v.text("name").rfind("pbkdf2_", 0) == 0 ? &PBKDF2DeriveKey : &PBKDFMACDeriveKey;
   const Bytes sv = v.bytes("sv");
-  EXPECT_EQ(v.text("key"), test::Hex(DeriveWith(derive, v.bytes("pw"), v.bytes("salt"), v.u32("iter"),
-                                         test::SBoxNamed(v.text("sbox")), sv.data())));
+  EXPECT_EQ(v.text("key"),
+            test::Hex(DeriveWith(derive, v.bytes("pw"), v.bytes("salt"), v.u32("iter"),
+                                 test::SBoxNamed(v.text("sbox")), sv.data())));
   v.expect_all_used();
 }
 
@@ -100,7 +103,8 @@ TEST_F(PbkdfRules, Pbkdf2OneIterationIsTheHmacOfSaltAndIndex) {
   // Without salt: the index bytes alone; a non-null salt of length 0 is no salt either.
   Bytes none(32), empty_salt(32);
   ASSERT_EQ(1, PBKDF2DeriveKey(pw.data(), 12, nullptr, 0, 3, sbox.data(), nullptr, none.data()));
-  ASSERT_EQ(1, PBKDF2DeriveKey(pw.data(), 12, salt.data(), 0, 3, sbox.data(), nullptr, empty_salt.data()));
+  ASSERT_EQ(1, PBKDF2DeriveKey(pw.data(), 12, salt.data(), 0, 3, sbox.data(), nullptr,
+                               empty_salt.data()));
   EXPECT_EQ(test::Hex(none), test::Hex(empty_salt));
 }
 
@@ -113,15 +117,18 @@ TEST_F(PbkdfRules, PasswordOf32BytesIsTheKeyAnd33BytesIsHashed) {
             test::Hex(DeriveWith(&PBKDF2DeriveKey, pw33, salt, 2, sbox, sv.data())));
   // 32 bytes: used as it is, so it differs from its own hash.
   const Bytes pw32(pw33.begin(), pw33.begin() + 32);
-  EXPECT_NE(test::Hex(DeriveWith(&PBKDF2DeriveKey, pw32, salt, 2, sbox, nullptr)),
-            test::Hex(DeriveWith(&PBKDF2DeriveKey, test::Hash(sbox, {}, pw32), salt, 2, sbox, nullptr)));
+  EXPECT_NE(
+      test::Hex(DeriveWith(&PBKDF2DeriveKey, pw32, salt, 2, sbox, nullptr)),
+      test::Hex(DeriveWith(&PBKDF2DeriveKey, test::Hash(sbox, {}, pw32), salt, 2, sbox, nullptr)));
 }
 
 TEST_F(PbkdfRules, StartVector) {
   const Bytes zero(32, 0), sv = test::RandomBytes(32, 35);
   for (Derive d : {&PBKDF2DeriveKey, &PBKDFMACDeriveKey}) {
-    EXPECT_EQ(test::Hex(DeriveWith(d, pw, salt, 3, sbox, nullptr)), test::Hex(DeriveWith(d, pw, salt, 3, sbox, zero.data())));
-    EXPECT_NE(test::Hex(DeriveWith(d, pw, salt, 3, sbox, nullptr)), test::Hex(DeriveWith(d, pw, salt, 3, sbox, sv.data())));
+    EXPECT_EQ(test::Hex(DeriveWith(d, pw, salt, 3, sbox, nullptr)),
+              test::Hex(DeriveWith(d, pw, salt, 3, sbox, zero.data())));
+    EXPECT_NE(test::Hex(DeriveWith(d, pw, salt, 3, sbox, nullptr)),
+              test::Hex(DeriveWith(d, pw, salt, 3, sbox, sv.data())));
   }
 }
 
@@ -133,10 +140,13 @@ TEST_F(PbkdfRules, PbkdfMacModel) {
   for (size_t i = 0; i < 64; ++i) input.push_back(salt40[i % 40]);
   for (size_t i = 0; i < 32; ++i) input.push_back(pw[i % pw.size()]);
   Bytes a = test::Hash(sbox, sv, input);
-  EXPECT_EQ(test::Hex(a), test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 1, sbox, sv.data())));
-  EXPECT_EQ(test::Hex(a), test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 0, sbox, sv.data())));
+  EXPECT_EQ(test::Hex(a),
+            test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 1, sbox, sv.data())));
+  EXPECT_EQ(test::Hex(a),
+            test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 0, sbox, sv.data())));
   a = test::Hash(sbox, sv, test::Hash(sbox, sv, a));
-  EXPECT_EQ(test::Hex(a), test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 3, sbox, sv.data())));
+  EXPECT_EQ(test::Hex(a),
+            test::Hex(DeriveWith(&PBKDFMACDeriveKey, pw, salt40, 3, sbox, sv.data())));
   // Empty password and no salt: both parts are left out.
   Bytes key(32);
   ASSERT_EQ(1, PBKDFMACDeriveKey(nullptr, 0, nullptr, 0, 1, sbox.data(), sv.data(), key.data()));

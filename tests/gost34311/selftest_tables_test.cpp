@@ -12,19 +12,24 @@ using test::Hex;
 namespace g = kelm::gost34311;
 
 TEST(Gost34311SelfTestTables, HashCasesAreInTheData) {
-  const Bytes sboxes[] = {test::SBoxNamed("test3411"), test::SBoxNamed("cryptoproA"),
-                          test::SBoxNamed("cryptoproB")};
-  EXPECT_EQ(Hex(sboxes[0]), Hex(g::kSelfTestSBox1, 64));
-  EXPECT_EQ(Hex(sboxes[1]), Hex(g::kSelfTestSBox2, 64));
-  EXPECT_EQ(Hex(sboxes[2]), Hex(g::kSelfTestSBox3, 64));
   EXPECT_EQ(Hex(Bytes(32, 0)), Hex(g::kSelfTestStartVector1, 32));
+  // Lengths, S-boxes (1 test set, 2 CryptoPro A, 3 CryptoPro B) and start vectors of the cases.
   const uint32_t expected_bits[] = {512, 512, 1024, 512, 476, 768, 256, 3, 4};
+  const char* expected_sbox[] = {"test3411",   "test3411",   "test3411",
+                                 "cryptoproA", "cryptoproA", "cryptoproA",
+                                 "cryptoproB", "cryptoproB", "cryptoproB"};
+  const uint8_t* expected_sv[] = {
+      g::kSelfTestStartVector1, g::kSelfTestStartVector1, g::kSelfTestStartVector1,
+      g::kSelfTestStartVector1, g::kSelfTestStartVector2, g::kSelfTestStartVector3,
+      g::kSelfTestStartVector1, g::kSelfTestStartVector1, g::kSelfTestStartVector1};
   for (size_t i = 0; i < g::kNumHashKats; ++i) {
     const g::HashKat& k = g::kHashKats[i];
     SCOPED_TRACE(k.name);
     EXPECT_EQ(expected_bits[i], k.bits);
     const test::KatBlock v = test::FindKat("gost34311.txt", "name", k.name);
+    EXPECT_EQ(expected_sbox[i], v.text("sbox"));
     EXPECT_EQ(Hex(test::SBoxNamed(v.text("sbox"))), Hex(k.sbox, 64));
+    EXPECT_EQ(expected_sv[i], k.start_vector);
     EXPECT_EQ(v.text("sv"), Hex(k.start_vector, 32));
     const Bytes data = v.bytes("data");
     ASSERT_EQ((k.bits + 7) / 8, data.size());
@@ -36,6 +41,10 @@ TEST(Gost34311SelfTestTables, HashCasesAreInTheData) {
 
 TEST(Gost34311SelfTestTables, HmacCasesAreInTheData) {
   const uint32_t expected_len[] = {32, 64, 128, 60, 96};
+  // Start vectors 2 and 3 differ from zero and from each other.
+  EXPECT_NE(Hex(Bytes(32, 0)), Hex(g::kSelfTestStartVector2, 32));
+  EXPECT_NE(Hex(Bytes(32, 0)), Hex(g::kSelfTestStartVector3, 32));
+  EXPECT_NE(Hex(g::kSelfTestStartVector2, 32), Hex(g::kSelfTestStartVector3, 32));
   for (size_t i = 0; i < g::kNumHmacKats; ++i) {
     const g::HmacKat& k = g::kHmacKats[i];
     SCOPED_TRACE(k.name);

@@ -77,8 +77,9 @@ KELM_EXPORT void GOST34311HMACReleaseState(GOST34311HMACState *state) KELM_NOEXC
 /* GOST34311HMACSetStateParameters computes HMAC(K, m) = H_0(K ^ opad || H_sv(K ^ ipad || m)):
  * GOST34311HMAC_PARAM_SBOX sets the S-box; GOST34311HMAC_PARAM_START_VECTOR restarts the inner
  * hash from `data` (null for zeros; the outer hash always starts from zero) and discards a key
- * already set; GOST34311HMAC_PARAM_KEY needs the S-box and no key set since the last restart,
- * and hashes the inner pad of the 32-byte key. Each message therefore starts with a start vector
+ * already set; GOST34311HMAC_PARAM_KEY needs the S-box and a restart since the last key or
+ * finalisation (a new state counts as restarted from zero), and hashes the inner pad of the
+ * 32-byte key. Each message therefore starts with a start vector
  * and a key. Returns 1, or 0 with nothing changed. */
 KELM_EXPORT int32_t GOST34311HMACSetStateParameters(GOST34311HMACState *state, const void *data,
                                                     uint32_t type) KELM_NOEXCEPT;

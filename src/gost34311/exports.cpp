@@ -14,6 +14,7 @@ using kelm::gost34311::kFlagSBox;
 using kelm::gost34311::kHmacFlagKey;
 using kelm::gost34311::kHmacFlagMacReady;
 using kelm::gost34311::kHmacFlagSBox;
+using kelm::gost34311::kHmacFlagSpent;
 
 namespace {
 
@@ -111,11 +112,13 @@ extern "C" int32_t GOST34311HMACSetStateParameters(GOST34311HMACState* state, co
     case GOST34311HMAC_PARAM_START_VECTOR:
       // A restart discards an absorbed inner pad, so the key must be set again after it.
       kelm::gost34311::restart(*state->inner, bytes);
-      state->flags &= ~kHmacFlagKey;
+      state->flags &= ~(kHmacFlagKey | kHmacFlagSpent);
       return 1;
     case GOST34311HMAC_PARAM_KEY:
-      // A second key on top of an absorbed one would hash two pad blocks: restart first.
-      if (bytes == nullptr || !hmac_has(*state, kHmacFlagSBox) || hmac_has(*state, kHmacFlagKey))
+      // A second key on top of an absorbed one would hash two pad blocks, and a key after a
+      // finalisation would continue the finished outer hash: restart first.
+      if (bytes == nullptr || !hmac_has(*state, kHmacFlagSBox) ||
+          (state->flags & (kHmacFlagKey | kHmacFlagSpent)) != 0)
         return 0;
       kelm::gost34311::hmac_set_key(*state, bytes);
       return 1;

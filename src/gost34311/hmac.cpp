@@ -46,7 +46,7 @@ void hmac_finalize(GOST34311HMACState& state) noexcept {
   hash_data(h, inner_digest, sizeof inner_digest);
   finalize(h, 0);
   read_digest(h, state.mac);
-  state.flags = (state.flags & ~kHmacFlagKey) | kHmacFlagMacReady;
+  state.flags = (state.flags & ~kHmacFlagKey) | kHmacFlagMacReady | kHmacFlagSpent;
 }
 
 }  // namespace kelm::gost34311

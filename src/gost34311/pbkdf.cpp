@@ -50,7 +50,7 @@ void hash_repeated(GOST34311State& state, const uint8_t* data, uint32_t len) noe
 void hmac_begin(GOST34311HMACState& hmac, const uint8_t* start_vector,
                 const uint8_t* key) noexcept {
   restart(*hmac.inner, start_vector);
-  hmac.flags &= ~kHmacFlagKey;
+  hmac.flags &= ~(kHmacFlagKey | kHmacFlagSpent);
   hmac_set_key(hmac, key);
 }
 void hmac_end(GOST34311HMACState& hmac, uint8_t* out) noexcept {

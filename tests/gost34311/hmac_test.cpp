@@ -96,9 +96,17 @@ TEST_F(Gost34311HmacRules, FinalisationUsesUpTheKey) {
   auto s = MakeHmac(sbox, {}, key);
   ASSERT_EQ(1, GOST34311HMACUpdateData(msg.data(), 50, s.get()));
   const Bytes first = FinishMac(s.get());
-  // No update, finalisation or second key until the next restart.
+  // No update, finalisation or key until the next restart: the inner state holds the finished
+  // outer hash.
+  const Bytes record = test::Snapshot(s.get());
+  const Bytes inner = test::Snapshot(s->inner);
   EXPECT_EQ(0, GOST34311HMACUpdateData(msg.data(), 50, s.get()));
   EXPECT_EQ(0, GOST34311HMACFinalizeDataMac(s.get()));
+  EXPECT_EQ(0, GOST34311HMACSetStateParameters(s.get(), key.data(), GOST34311HMAC_PARAM_KEY));
+  ASSERT_EQ(1, GOST34311HMACSetStateParameters(s.get(), sbox.data(), GOST34311HMAC_PARAM_SBOX));
+  EXPECT_EQ(0, GOST34311HMACSetStateParameters(s.get(), key.data(), GOST34311HMAC_PARAM_KEY));
+  EXPECT_EQ(test::Hex(record), test::Hex(test::Snapshot(s.get())));
+  EXPECT_EQ(test::Hex(inner), test::Hex(test::Snapshot(s->inner)));
   // Restart and key again: the same MAC.
   ASSERT_EQ(1, GOST34311HMACSetStateParameters(s.get(), nullptr, GOST34311HMAC_PARAM_START_VECTOR));
   ASSERT_EQ(1, GOST34311HMACSetStateParameters(s.get(), key.data(), GOST34311HMAC_PARAM_KEY));

@@ -3,7 +3,10 @@
 #define KELMBASE_H
 
 #include "kelmbase/core.h"
-#include "kelmbase/gost28147.h"
 #include "kelmbase/dstu7624.h"
+#include "kelmbase/dstu8845.h"
+#include "kelmbase/gost28147.h"
+#include "kelmbase/gost34311.h"
+#include "kelmbase/pbkdf_gost.h"
 
 #endif /* KELMBASE_H */

@@ -2,6 +2,7 @@
 #if !defined(_WIN32)
 
 #include "platform/platform.h"
+#include "platform/alloc_failure.h"
 
 #include <pthread.h>
 #include <sys/random.h>
@@ -69,7 +70,7 @@ uint64_t system_time_as_file_time() {
 
 void* aligned_alloc16(size_t n) {
   void* p = nullptr;
-  if (n == 0 || posix_memalign(&p, 16, n) != 0) return nullptr;
+  if (n == 0 || allocation_should_fail() || posix_memalign(&p, 16, n) != 0) return nullptr;
   return p;
 }
 

@@ -2,6 +2,7 @@
 #if defined(_WIN32)
 
 #include "platform/platform.h"
+#include "platform/alloc_failure.h"
 
 #include <windows.h>
 #include <bcrypt.h>
@@ -49,7 +50,10 @@ uint64_t system_time_as_file_time() {
   return (static_cast<uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
 }
 
-void* aligned_alloc16(size_t n) { return n == 0 ? nullptr : _aligned_malloc(n, 16); }
+void* aligned_alloc16(size_t n) {
+  if (n == 0 || allocation_should_fail()) return nullptr;
+  return _aligned_malloc(n, 16);
+}
 void aligned_free(void* p) { _aligned_free(p); }
 
 void wipe(void* p, size_t n) {

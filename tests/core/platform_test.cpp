@@ -111,3 +111,20 @@ TEST(Platform, LockSerialisesThreads) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Platform, AllocationFailureInjectionFailsExactlyOnce) {
+  kp::fail_allocation_after(1);
+  void* a = kp::aligned_alloc16(16);
+  void* b = kp::aligned_alloc16(16);
+  void* c = kp::aligned_alloc16(16);
+  EXPECT_NE(nullptr, a);
+  EXPECT_EQ(nullptr, b);
+  EXPECT_NE(nullptr, c);
+  kp::aligned_free(a);
+  kp::aligned_free(c);
+  kp::fail_allocation_after(-1);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "common/kat.h"
 #include "core/bytes.h"
 #include "gost28147/block.h"
+#include "gost28147/named_sboxes.h"
 #include "gost28147/sbox.h"
 #include "kelmbase/gost28147.h"
 
@@ -98,6 +99,21 @@ TEST(Gost28147Block, DecryptInvertsEncryptForAnySBox) {
     kelm::gost28147::decrypt_block(block.data(), key.data(), &t.t[0][0]);
     ASSERT_EQ(test::Hex(original), test::Hex(block)) << seed;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Gost28147SBox, NamedSBoxesMatchTheKnownAnswerFile) {
+  const struct {
+    const char* name;
+    const uint8_t* packed;
+  } named[] = {{"test3411", kelm::gost28147::kSBoxTest3411},
+               {"cryptoproA", kelm::gost28147::kSBoxCryptoProA},
+               {"cryptoproB", kelm::gost28147::kSBoxCryptoProB}};
+  for (const auto& n : named)
+    EXPECT_EQ(test::Hex(PackedSBox(n.name)), test::Hex(n.packed, 64)) << n.name;
 }
 
 }  // namespace

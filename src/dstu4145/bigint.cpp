@@ -151,7 +151,7 @@ void DSTU4145BigSub(const uint32_t* a, const uint32_t* b, uint32_t* out) {
   big_normalise(out);
 }
 
-void DSTU4145BigSquare(const uint32_t* a, uint32_t* out) {
+void DSTU4145BigSquare(const uint32_t* __restrict a, uint32_t* __restrict out) {
   const uint32_t k = a[0];
   std::memset(out + 1, 0, 2 * static_cast<size_t>(k) * sizeof(uint32_t));
   // Cross products a_i a_j, i < j, at word i + j - 1; each row's last carry lands in word i + k,
@@ -159,9 +159,12 @@ void DSTU4145BigSquare(const uint32_t* a, uint32_t* out) {
   for (uint32_t i = 1; i < k; ++i) {
     const uint64_t ai = a[i];
     uint64_t carry = 0;
-    for (uint32_t j = i + 1; j <= k; ++j) {
-      const uint64_t t = ai * a[j] + out[i + j - 1] + carry;
-      out[i + j - 1] = static_cast<uint32_t>(t);
+    uint32_t* row = out + 2 * i;     // word i + j - 1 for j = i + 1
+    const uint32_t* aj = a + i + 1;
+    for (size_t j = 0; j < k - i; ++j) {
+      const uint64_t p = ai * aj[j] + row[j];
+      const uint64_t t = p + carry;
+      row[j] = static_cast<uint32_t>(t);
       carry = t >> 32;
     }
     out[i + k] = static_cast<uint32_t>(carry);
@@ -188,7 +191,7 @@ void DSTU4145BigSquare(const uint32_t* a, uint32_t* out) {
   big_normalise(out);
 }
 
-void DSTU4145BigMul(const uint32_t* a, const uint32_t* b, uint32_t* out) {
+void DSTU4145BigMul(const uint32_t* a, const uint32_t* b, uint32_t* __restrict out) {
   const uint32_t* row = a;
   const uint32_t* col = b;
   if (b[0] > a[0]) {
@@ -201,9 +204,12 @@ void DSTU4145BigMul(const uint32_t* a, const uint32_t* b, uint32_t* out) {
   for (uint32_t j = 1; j <= kc; ++j) {
     const uint64_t cj = col[j];
     uint64_t carry = 0;
-    for (uint32_t i = 1; i <= kr; ++i) {
-      const uint64_t t = row[i] * cj + out[i + j - 1] + carry;
-      out[i + j - 1] = static_cast<uint32_t>(t);
+    uint32_t* acc = out + j;  // word i + j - 1 for i = 1
+    const uint32_t* rw = row + 1;
+    for (size_t i = 0; i < kr; ++i) {
+      const uint64_t p = rw[i] * cj + acc[i];
+      const uint64_t t = p + carry;
+      acc[i] = static_cast<uint32_t>(t);
       carry = t >> 32;
     }
     out[j + kr] = static_cast<uint32_t>(carry);
@@ -352,7 +358,8 @@ void DSTU4145BigToMontgomery(const uint32_t* x, uint32_t k, const uint32_t* n, u
   DSTU4145BigDivMod(out, n, quotient, out);
 }
 
-void DSTU4145MontgomeryReduce(uint32_t* T, uint32_t k, const uint32_t* n, uint32_t nprime) {
+void DSTU4145MontgomeryReduce(uint32_t* __restrict T, uint32_t k, const uint32_t* __restrict n,
+                              uint32_t nprime) {
   assert(T[0] <= 2 * k + 1 && k <= kBigMaxModulusWords);
   const uint32_t top = 2 * k + 1;
   for (uint32_t i = T[0] + 1; i <= top; ++i) T[i] = 0;
@@ -360,9 +367,12 @@ void DSTU4145MontgomeryReduce(uint32_t* T, uint32_t k, const uint32_t* n, uint32
   for (uint32_t i = 0; i < k; ++i) {
     const uint64_t u = static_cast<uint32_t>(T[1 + i] * nprime);
     uint64_t carry = 0;
-    for (uint32_t j = 1; j <= k; ++j) {
-      const uint64_t t = u * n[j] + T[i + j] + carry;
-      T[i + j] = static_cast<uint32_t>(t);
+    uint32_t* row = T + i + 1;
+    const uint32_t* nw = n + 1;
+    for (size_t j = 0; j < k; ++j) {
+      const uint64_t p = u * nw[j] + row[j];  // off the carry chain
+      const uint64_t t = p + carry;
+      row[j] = static_cast<uint32_t>(t);
       carry = t >> 32;
     }
     for (uint32_t w = 1 + i + k; carry != 0 && w <= top; ++w) {

@@ -15,32 +15,13 @@
 
 namespace {
 
-// n of the standard polynomial-basis curve with m = 431, least significant word first.
-const char kOrder431[] =
-    "3FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFBA3175458009A8C0A724F02F81AA8A1FCBAF80D"
-    "90C7A95110504CF";
+// n of the standard polynomial-basis curve with m = 431 (3FFF...FBA3175458009A8C0A724F02F81AA8A1
+// FCBAF80D90C7A95110504CF), least significant word first.
+const std::vector<uint32_t> kOrder431 = {
+    0x110504CF, 0xD90C7A95, 0x1FCBAF80, 0x2F81AA8A, 0xC0A724F0, 0x458009A8, 0xFFBA3175,
+    0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0x00003FFF,
+};
 constexpr uint32_t kDegree = 431;
-
-std::vector<uint32_t> Words(const char* hex) {
-  std::vector<uint32_t> words;
-  size_t len = 0;
-  while (hex[len] != 0) ++len;
-  uint32_t w = 0;
-  int bits = 0;
-  for (size_t i = len; i-- > 0;) {
-    const char c = hex[i];
-    const uint32_t d = c <= '9' ? static_cast<uint32_t>(c - '0') : static_cast<uint32_t>(c - 'A' + 10);
-    w |= d << bits;
-    bits += 4;
-    if (bits == 32) {
-      words.push_back(w);
-      w = 0;
-      bits = 0;
-    }
-  }
-  if (bits != 0) words.push_back(w);
-  return words;
-}
 
 // The number with its count word first, in a 60-word buffer.
 std::vector<uint32_t> Number(const std::vector<uint32_t>& words) {
@@ -51,7 +32,7 @@ std::vector<uint32_t> Number(const std::vector<uint32_t>& words) {
 }
 
 void BM_CheckN431(benchmark::State& state) {
-  const auto words = Words(kOrder431);
+  const auto words = kOrder431;
   for (auto _ : state) {
     if (DSTU4145CheckN(words.data(), static_cast<uint32_t>(words.size()), kDegree) != 1)
       state.SkipWithError("order refused");
@@ -60,13 +41,13 @@ void BM_CheckN431(benchmark::State& state) {
 BENCHMARK(BM_CheckN431)->Unit(benchmark::kMillisecond);
 
 void BM_IsPrime431(benchmark::State& state) {
-  auto n = Number(Words(kOrder431));
+  auto n = Number(kOrder431);
   for (auto _ : state) benchmark::DoNotOptimize(DSTU4145IsPrime(n.data()));
 }
 BENCHMARK(BM_IsPrime431)->Unit(benchmark::kMillisecond);
 
 void BM_IsMOV431(benchmark::State& state) {
-  auto n = Number(Words(kOrder431));
+  auto n = Number(kOrder431);
   for (auto _ : state) benchmark::DoNotOptimize(DSTU4145IsMOV(n.data(), kDegree));
 }
 BENCHMARK(BM_IsMOV431)->Unit(benchmark::kMicrosecond);
@@ -74,7 +55,7 @@ BENCHMARK(BM_IsMOV431)->Unit(benchmark::kMicrosecond);
 // One Miller-Rabin trial's power: a^d mod n with d = (n - 1) / 2.
 void BM_PowMod431(benchmark::State& state) {
   using namespace kelm::dstu4145;
-  const auto n = Number(Words(kOrder431));
+  const auto n = Number(kOrder431);
   auto d = n;
   d[1] &= ~1u;
   for (uint32_t i = 1; i <= d[0]; ++i) d[i] = (d[i] >> 1) | (i < d[0] ? d[i + 1] << 31 : 0);
@@ -100,7 +81,7 @@ BENCHMARK(BM_PermissibleNonStandard431)->Unit(benchmark::kMillisecond);
 
 #if KELM_BENCH_HAVE_GMP
 void BM_GmpProbabPrime431(benchmark::State& state) {
-  const auto words = Words(kOrder431);
+  const auto words = kOrder431;
   mpz_t n;
   mpz_init(n);
   mpz_import(n, words.size(), -1, sizeof(uint32_t), 0, 0, words.data());
@@ -110,7 +91,7 @@ void BM_GmpProbabPrime431(benchmark::State& state) {
 BENCHMARK(BM_GmpProbabPrime431)->Unit(benchmark::kMillisecond);
 
 void BM_GmpPowm431(benchmark::State& state) {
-  const auto words = Words(kOrder431);
+  const auto words = kOrder431;
   mpz_t n, d, a, r;
   mpz_inits(n, d, a, r, nullptr);
   mpz_import(n, words.size(), -1, sizeof(uint32_t), 0, 0, words.data());

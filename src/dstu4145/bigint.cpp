@@ -28,6 +28,15 @@ uint32_t effective_words(const uint32_t* a) {
   return k;
 }
 
+// Swaps the operands when b has more words than a (a stays first on a tie).
+void longer_first(const uint32_t*& a, const uint32_t*& b) {
+  if (b[0] > a[0]) {
+    const uint32_t* t = a;
+    a = b;
+    b = t;
+  }
+}
+
 // 16-bit digits of a working value: twice the words, plus the digit a normalising shift adds.
 constexpr uint32_t kDigits = 2 * kBigWorkWords + 2;
 
@@ -105,10 +114,7 @@ uint32_t DSTU4145BigBitLength(const uint32_t* a) {
 void DSTU4145BigAdd(const uint32_t* a, const uint32_t* b, uint32_t* out) {
   const uint32_t* longer = a;
   const uint32_t* shorter = b;
-  if (b[0] > a[0]) {
-    longer = b;
-    shorter = a;
-  }
+  longer_first(longer, shorter);
   const uint32_t kl = longer[0];
   const uint32_t ks = shorter[0];
   uint64_t carry = 0;
@@ -194,10 +200,7 @@ void DSTU4145BigSquare(const uint32_t* __restrict a, uint32_t* __restrict out) {
 void DSTU4145BigMul(const uint32_t* a, const uint32_t* b, uint32_t* __restrict out) {
   const uint32_t* row = a;
   const uint32_t* col = b;
-  if (b[0] > a[0]) {
-    row = b;
-    col = a;
-  }
+  longer_first(row, col);
   const uint32_t kr = row[0];
   const uint32_t kc = col[0];
   std::memset(out + 1, 0, (static_cast<size_t>(kr) + kc) * sizeof(uint32_t));

@@ -15,6 +15,14 @@ namespace {
 constexpr uint32_t kMaxFieldDegree = 571;
 constexpr uint32_t kMinFieldDegree = 163;
 
+// The first entry of a table keyed by degree whose m matches, or null.
+template <typename Entry, size_t N>
+const Entry* find_degree(const Entry (&table)[N], uint32_t m) {
+  for (const Entry& e : table)
+    if (e.m == m) return &e;
+  return nullptr;
+}
+
 // Bit length (degree + 1) ignoring zero top words; 0 for zero, also for k = 0.
 uint32_t poly_bits(const uint32_t* a) {
   uint32_t k = a[0];
@@ -305,13 +313,7 @@ int DSTU4145IsPrimitivePolynomial(uint32_t m, const uint32_t* f) {
     if (!coprime(g, f)) return 0;
   }
 
-  const DSTU4145MersenneRecord* record = nullptr;
-  for (const DSTU4145MersenneRecord& r : DSTU4145MersenneFactors) {
-    if (r.m == m) {
-      record = &r;
-      break;
-    }
-  }
+  const DSTU4145MersenneRecord* record = find_degree(DSTU4145MersenneFactors, m);
   if (record == nullptr) return 0;
 
   // x^((2^m - 1) / p) must differ from 1 for every prime p dividing 2^m - 1.
@@ -336,13 +338,7 @@ int DSTU4145IsPrimitivePolynomial(uint32_t m, const uint32_t* f) {
 int DSTU4145CheckFieldPolynomial(uint32_t m, uint32_t k1, uint32_t k2, uint32_t k3) {
   if (m > kMaxFieldDegree || m < kMinFieldDegree) return 0;
   if (m == kMaxFieldDegree && k1 == 10 && k2 == 5 && k3 == 2) return 1;
-  const DSTU4145StandardPolynomial* row = nullptr;
-  for (const DSTU4145StandardPolynomial& s : DSTU4145StandardPolynomials) {
-    if (s.m == m) {
-      row = &s;
-      break;
-    }
-  }
+  const DSTU4145StandardPolynomial* row = find_degree(DSTU4145StandardPolynomials, m);
   if (row == nullptr) return 0;
   if (row->k1 == k1 && row->k2 == k2 && row->k3 == k3) return 1;
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dstu4145/bigint.h"
+#include "dstu4145/order_checks.h"
 #include "kelmbase/dstu4145_checks.h"
 #include "platform/platform.h"
 
@@ -31,8 +32,9 @@ void set_power_of_two(uint32_t* out, uint32_t e) {
   out[0] = k;
 }
 
-// Miller-Rabin on a normalised n (count at most kBigMaxExportWords).
-bool is_probable_prime(const uint32_t* n) {
+}  // namespace
+
+bool miller_rabin(const uint32_t* n, RandomSource random) {
   if (big_equals_word(n, 0) || big_equals_word(n, 1)) return false;
   if (big_equals_word(n, 2) || big_equals_word(n, 3)) return true;
   if ((n[1] & 1) == 0) return false;
@@ -65,7 +67,7 @@ bool is_probable_prime(const uint32_t* n) {
   uint8_t bytes[4 * kBigMaxExportWords];
   for (int trial = 0; trial < kMillerRabinTrials; ++trial) {
     do {
-      if (!platform::random_bytes(bytes, 4 * static_cast<size_t>(k))) return false;
+      if (!random(bytes, 4 * static_cast<size_t>(k))) return false;
       for (uint32_t i = 0; i < k; ++i)
         a[1 + i] = static_cast<uint32_t>(bytes[4 * i]) |
                    (static_cast<uint32_t>(bytes[4 * i + 1]) << 8) |
@@ -92,6 +94,8 @@ bool is_probable_prime(const uint32_t* n) {
   }
   return true;
 }
+
+namespace {
 
 // The MOV condition on a normalised non-zero n, m <= kMaxFieldDegree.
 bool passes_mov(const uint32_t* n, uint32_t m) {
@@ -129,7 +133,7 @@ using namespace kelm::dstu4145;
 extern "C" int32_t DSTU4145IsPrime(uint32_t* n) noexcept {
   uint32_t v[kBigWorkWords];
   if (!load_number(v, n)) return 0;
-  return is_probable_prime(v) ? 1 : 0;
+  return miller_rabin(v, &kelm::platform::random_bytes) ? 1 : 0;
 }
 
 // Declared in include/kelmbase/dstu4145_checks.h.

@@ -76,6 +76,18 @@ TEST(BigInt, DivideBySelfAndByLarger) {
   EXPECT_EQ(HexOf(a), HexOf(r));
 }
 
+TEST(BigInt, DivisionByZeroAssertsInDebugBuilds) {
+  const Num a = NumOfWords({7, 8});
+  Num q(test::kNumRoom, 0xEE), r(test::kNumRoom, 0xEE);
+  // Debug builds stop at the assertion; release builds give q = 0 and r = a.
+  EXPECT_DEBUG_DEATH(DSTU4145BigDivMod(a.data(), NumOfWord(0).data(), q.data(), r.data()),
+                     "division by zero");
+#if defined(NDEBUG)
+  EXPECT_EQ(HexOf(NumOfWord(0)), HexOf(q));
+  EXPECT_EQ(HexOf(a), HexOf(r));
+#endif
+}
+
 class BigIntDivision : public ::testing::TestWithParam<test::KatBlock> {};
 
 TEST_P(BigIntDivision, TrialDigitCorrections) {

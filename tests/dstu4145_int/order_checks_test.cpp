@@ -7,6 +7,8 @@
 
 #include "common/kat.h"
 #include "dstu4145/bigint.h"
+#include "dstu4145/order_checks.h"
+#include "platform/platform.h"
 #include "kelmbase/dstu4145_checks.h"
 #include "numbers.h"
 
@@ -79,6 +81,29 @@ TEST(OrderChecks, CarmichaelNumbersAndStrongPseudoprimes) {
     SCOPED_TRACE(c);
     EXPECT_EQ(0, IsPrime(NumOfDecimal(c)));
   }
+}
+
+// A random source that serves `good_calls` requests from the operating system, then fails.
+int g_good_calls = 0;
+bool FailingSource(void* out, size_t n) {
+  if (g_good_calls <= 0) return false;
+  --g_good_calls;
+  return kelm::platform::random_bytes(out, n);
+}
+
+TEST(OrderChecks, RandomSourceFailureIsNeverPrime) {
+  const Num p = Mersenne(127);
+  for (int good : {0, 1, 10, 49}) {
+    SCOPED_TRACE(good);
+    g_good_calls = good;
+    EXPECT_FALSE(kelm::dstu4145::miller_rabin(p.data(), &FailingSource));
+  }
+  g_good_calls = 1000;  // enough for every trial (and redraws)
+  EXPECT_TRUE(kelm::dstu4145::miller_rabin(p.data(), &FailingSource));
+  // The small cases need no random bytes.
+  g_good_calls = 0;
+  EXPECT_TRUE(kelm::dstu4145::miller_rabin(NumOfWord(2).data(), &FailingSource));
+  EXPECT_TRUE(kelm::dstu4145::miller_rabin(NumOfWord(3).data(), &FailingSource));
 }
 
 TEST(OrderChecks, ZeroTopWordsAreIgnored) {

@@ -27,8 +27,8 @@ KELM_EXPORT int32_t DSTU4145IsPrime(uint32_t *n) KELM_NOEXCEPT;
 KELM_EXPORT int32_t DSTU4145IsMOV(uint32_t *n, uint32_t m) KELM_NOEXCEPT;
 
 /* DSTU4145IsInRange returns 1 when n is at least the larger of 2^160 and 2^(floor(m/2) + 2) + 4,
- * else 0; also 0 for m above 571, a count of 0 or above 19, or a null pointer (n unchanged then).
- * Otherwise it drops zero top words from n's count in place. */
+ * else 0. For n = 0, m above 571, a count of 0 or above 19 or a null pointer it returns 0 with n
+ * unchanged; otherwise it first drops zero top words from n's count in place. */
 KELM_EXPORT int32_t DSTU4145IsInRange(uint32_t *n, uint32_t m) KELM_NOEXCEPT;
 
 /* DSTU4145CheckN returns 1 when the number in `words` (`count` words, least significant first,

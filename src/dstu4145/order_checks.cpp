@@ -146,9 +146,8 @@ extern "C" int32_t DSTU4145IsMOV(uint32_t* n, uint32_t m) noexcept {
 // Declared in include/kelmbase/dstu4145_checks.h.
 extern "C" int32_t DSTU4145IsInRange(uint32_t* n, uint32_t m) noexcept {
   uint32_t v[kBigWorkWords];
-  if (m > kMaxFieldDegree || !load_number(v, n)) return 0;
+  if (m > kMaxFieldDegree || !load_number(v, n) || big_equals_word(v, 0)) return 0;
   n[0] = v[0];  // the caller's count, normalised
-  if (big_equals_word(v, 0)) return 0;
   return in_range(v, m) ? 1 : 0;
 }
 

@@ -158,6 +158,10 @@ TEST(OrderChecks, RangeNormalisesTheCount) {
   refused[0] = 15;
   EXPECT_EQ(0, DSTU4145IsInRange(refused.data(), 572));  // refused first: count unchanged
   EXPECT_EQ(15u, refused[0]);
+  Num zero = test::NumOfWord(0);
+  zero[0] = 4;
+  EXPECT_EQ(0, DSTU4145IsInRange(zero.data(), 163));
+  EXPECT_EQ(4u, zero[0]);
 }
 
 class StandardOrders : public ::testing::TestWithParam<test::KatBlock> {};

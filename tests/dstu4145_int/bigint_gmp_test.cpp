@@ -6,6 +6,7 @@
 
 #include <random>
 
+#include "common/kat.h"
 #include "dstu4145/bigint.h"
 #include "numbers.h"
 
@@ -206,6 +207,20 @@ TEST(BigIntGmp, DivMod) {
   CheckDivision(rng.number(20), rng.number(20));
   const Num a = rng.number(17);
   CheckDivision(a, a);  // q = 1, r = 0
+}
+
+// The crafted trial-digit cases: GMP agrees with the file's quotients and remainders and with ours.
+TEST(BigIntGmp, CraftedDivisionCases) {
+  for (const test::KatBlock& v : test::LoadKat("dstu4145_bigint_div.txt", "name", "div_")) {
+    SCOPED_TRACE(v.where());
+    const Num a = test::NumOfHex(v.text("a"));
+    const Num b = test::NumOfHex(v.text("b"));
+    Mpz q, r;
+    mpz_tdiv_qr(q.get(), r.get(), Mpz(a).get(), Mpz(b).get());
+    EXPECT_TRUE(SameValue(test::NumOfHex(v.text("q")).data(), q));
+    EXPECT_TRUE(SameValue(test::NumOfHex(v.text("r")).data(), r));
+    CheckDivision(a, b);
+  }
 }
 
 TEST(BigIntGmp, MontgomeryFactor) {

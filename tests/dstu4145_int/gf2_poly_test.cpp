@@ -265,9 +265,7 @@ struct Case {
   const char* why;
 };
 
-// One case per rule, and polynomials whose primitivity the rules must establish. The reducible and
-// irreducible non-primitive ones were classified with a Python model (x^(2^m) mod f and the
-// powers x^((2^m - 1) / p)) and found by searching random pentanomials.
+// One case per rule that refuses or accepts without a primitivity test.
 const Case kCases[] = {
     {571, 10, 5, 2, 1, "the degree 571 pentanomial"},
     {571, 10, 5, 1, 0, "571 with other exponents"},
@@ -276,15 +274,6 @@ const Case kCases[] = {
     {572, 10, 5, 2, 0, "degree above 571"},
     {0xFFFFFFFFu, 7, 6, 3, 0, "huge degree"},
     {164, 7, 6, 3, 0, "degree not listed"},
-    {163, 3, 6, 7, 1, "table row reordered, primitive"},
-    {167, 161, 0, 0, 1, "reciprocal trinomial"},
-    {191, 182, 0, 0, 1, "reciprocal trinomial"},
-    {193, 178, 0, 0, 1, "reciprocal trinomial"},
-    {257, 245, 0, 0, 1, "reciprocal trinomial"},
-    {367, 346, 0, 0, 1, "reciprocal trinomial"},
-    {457, 441, 0, 0, 1, "reciprocal trinomial"},
-    {503, 500, 0, 0, 1, "reciprocal trinomial"},
-    {163, 160, 157, 156, 1, "reciprocal pentanomial"},
     {163, 0, 6, 3, 0, "k1 zero"},
     {163, 7, 6, 0, 0, "k3 zero, k2 not"},
     {163, 7, 0, 3, 0, "k2 zero, k3 not"},
@@ -295,13 +284,6 @@ const Case kCases[] = {
     {163, 7, 200, 3, 0, "k2 above m"},
     {163, 7, 6, 0xFFFFFFFFu, 0, "k3 huge"},
     {167, 0, 0, 0, 0, "trinomial with k1 zero"},
-    {163, 8, 4, 2, 0, "reducible pentanomial, all factors of degree 5 or more"},
-    {167, 1, 0, 0, 0, "reducible trinomial"},
-    {211, 12, 6, 2, 0, "reducible pentanomial"},
-    {179, 62, 59, 51, 0, "irreducible, x of order dividing (2^179 - 1) / 359"},
-    {179, 82, 65, 10, 0, "irreducible, x of order dividing (2^179 - 1) / 359"},
-    {191, 40, 26, 21, 0, "irreducible, x of order dividing (2^191 - 1) / 383"},
-    {233, 232, 229, 224, 1, "reciprocal pentanomial"},
 };
 
 TEST(Gf2Poly, AdmissibilityRules) {
@@ -311,6 +293,25 @@ TEST(Gf2Poly, AdmissibilityRules) {
     EXPECT_EQ(c.want, DSTU4145IsPolynomPermissible(c.m, c.k1, c.k2, c.k3));
   }
 }
+
+// Non-standard polynomials of listed degrees: primitive ones (reordered exponents, reciprocals)
+// pass, reducible ones and irreducible ones where x has a smaller order do not.
+class NonStandardPolynomials : public ::testing::TestWithParam<test::KatBlock> {};
+
+TEST_P(NonStandardPolynomials, PrimitivityDecides) {
+  const test::KatBlock& v = GetParam();
+  SCOPED_TRACE(v.where());
+  const uint32_t m = v.u32("m"), k1 = v.u32("k1"), k2 = v.u32("k2"), k3 = v.u32("k3");
+  const int32_t want = static_cast<int32_t>(v.u32("permissible"));
+  EXPECT_EQ(want, DSTU4145IsPolynomPermissible(m, k1, k2, k3));
+  Num f(test::kNumRoom, 0);
+  DSTU4145MakeFieldPolynomial(f.data(), m, k1, k2, k3);
+  EXPECT_EQ(want, DSTU4145IsPrimitivePolynomial(m, f.data()));
+  v.expect_all_used();
+}
+INSTANTIATE_TEST_SUITE_P(Kat, NonStandardPolynomials,
+                         ::testing::ValuesIn(test::LoadKat("dstu4145_polynomials.txt", "name", "poly_")),
+                         test::KatName());
 
 TEST(Gf2Poly, MakeFieldPolynomial) {
   Num f(test::kNumRoom, 0xEE);

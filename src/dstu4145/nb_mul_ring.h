@@ -1,0 +1,25 @@
+// The normal-basis product computed in GF(2)[z]/(z^p - 1), p = 2m + 1: shared pieces of the
+// portable and carry-less versions. Internal to nb_mul_ring*.cpp.
+#pragma once
+
+#include <cstdint>
+
+#include "dstu4145/nb_field.h"
+
+namespace kelm::dstu4145::nb_ring {
+
+// 64-bit words of a ring element (p <= 1019 bits) and of a polynomial product of two.
+inline constexpr uint32_t kRingWords = 16;
+inline constexpr uint32_t kProductWords = 2 * kRingWords;
+
+inline uint32_t ring_words(uint32_t m) { return (2 * m + 1 + 63) / 64; }
+
+// X = the image of x: for every coordinate, the coefficients of z^e and z^(p-e), e = 2^i mod p,
+// where coordinate i is bit m - 1 - i (squaring rotates towards bit 0). X[0..ring_words) written.
+void to_ring(const uint32_t* x, uint32_t m, uint64_t* X);
+
+// out (20 words) = the element whose coordinate i is c_e + c_0, c being the product P reduced
+// modulo z^p - 1 (c_t = P_t + P_(t+p)).
+void from_ring(const uint64_t* P, uint32_t m, uint32_t* out);
+
+}  // namespace kelm::dstu4145::nb_ring

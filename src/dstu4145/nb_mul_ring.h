@@ -15,11 +15,13 @@ inline constexpr uint32_t kProductWords = 2 * kRingWords;
 inline uint32_t ring_words(uint32_t m) { return (2 * m + 1 + 63) / 64; }
 
 // X = the image of x: for every coordinate, the coefficients of z^e and z^(p-e), e = 2^i mod p,
-// where coordinate i is bit m - 1 - i (squaring rotates towards bit 0). X[0..ring_words) written.
-void to_ring(const uint32_t* x, uint32_t m, uint64_t* X);
+// where the coefficient of beta^(2^i) is bit m - 1 - i (squaring rotates towards bit 0). Bits
+// 1..m are gathered through the field's index table, bits m+1..2m mirror them. All kRingWords
+// words written.
+void to_ring(const DSTU4145NBField& field, const uint32_t* x, uint64_t* X);
 
-// out (20 words) = the element whose coordinate i is c_e + c_0, c being the product P reduced
-// modulo z^p - 1 (c_t = P_t + P_(t+p)).
-void from_ring(const uint64_t* P, uint32_t m, uint32_t* out);
+// out (20 words) = the element whose coefficient of beta^(2^i) is c_e + c_0, e = 2^i mod p, c
+// being the product P (2 ring_words words) reduced modulo z^p - 1. P is overwritten.
+void from_ring(uint64_t* P, uint32_t m, uint32_t* out);
 
 }  // namespace kelm::dstu4145::nb_ring

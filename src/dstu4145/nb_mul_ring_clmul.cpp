@@ -39,8 +39,8 @@ void nb_mul_ring_clmul(const DSTU4145NBField& field, DSTU4145NBWork*, const uint
                        const uint32_t* y, uint32_t* out) noexcept {
   const uint32_t m = field.m;
   uint64_t X[nb_ring::kRingWords], Y[nb_ring::kRingWords], P[nb_ring::kProductWords];
-  nb_ring::to_ring(x, m, X);
-  nb_ring::to_ring(y, m, Y);
+  nb_ring::to_ring(field, x, X);
+  nb_ring::to_ring(field, y, Y);
   clmul_product(X, Y, P, nb_ring::ring_words(m));
   nb_ring::from_ring(P, m, out);
 }

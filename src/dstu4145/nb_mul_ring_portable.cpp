@@ -9,33 +9,71 @@ namespace kelm::dstu4145 {
 
 namespace nb_ring {
 
-void to_ring(const uint32_t* x, uint32_t m, uint64_t* X) {
-  const uint32_t p = 2 * m + 1;
-  for (uint32_t i = 0; i < kRingWords; ++i) X[i] = 0;
-  uint32_t e = 1;
-  for (uint32_t k = 0; k < m; ++k) {
-    const uint32_t j = m - 1 - k;
-    const uint64_t bit = (x[j / 32] >> (j % 32)) & 1;
-    const uint32_t f = p - e;
-    X[e / 64] |= bit << (e % 64);
-    X[f / 64] |= bit << (f % 64);
-    e <<= 1;
-    e -= p & (0u - static_cast<uint32_t>(e >= p));
+namespace {
+
+inline uint64_t reverse64(uint64_t v) {
+  v = __builtin_bswap64(v);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  return v;
+}
+
+}  // namespace
+
+void to_ring(const DSTU4145NBField& field, const uint32_t* x, uint64_t* X) {
+  const uint32_t m = field.m, p = 2 * m + 1, n = ring_words(m);
+  const uint32_t* idx = field.index;
+  uint64_t A[kRingWords] = {};
+  // A bit t (1 <= t <= m) = the coefficient of beta^(2^idx[t]), each word built in a register.
+  for (uint32_t word = 0; 64 * word <= m; ++word) {
+    uint64_t acc = 0;
+    const uint32_t lo = word == 0 ? 1 : 64 * word;
+    const uint32_t hi = 64 * word + 63 < m ? 64 * word + 63 : m;
+    for (uint32_t t = lo; t <= hi; ++t) {
+      const uint32_t b = m - 1 - idx[t];
+      acc |= static_cast<uint64_t>((x[b / 32] >> (b % 32)) & 1) << (t % 64);
+    }
+    A[word] = acc;
+  }
+  // Mirror: bit t -> bit p - t. Reversing the 64n-bit string sends t to 64n - 1 - t; a right
+  // shift by 64n - 1 - p then gives p - t.
+  uint64_t R[kRingWords + 1];
+  for (uint32_t i = 0; i < n; ++i) R[i] = reverse64(A[n - 1 - i]);
+  R[n] = 0;
+  const uint32_t sh = 64 * n - 1 - p;  // < 64: p > 64(n - 1)
+  for (uint32_t i = 0; i < kRingWords; ++i) {
+    uint64_t mirrored = 0;
+    if (i < n) mirrored = sh == 0 ? R[i] : (R[i] >> sh) | (R[i + 1] << (64 - sh));
+    X[i] = A[i] | mirrored;
   }
 }
 
-void from_ring(const uint64_t* P, uint32_t m, uint32_t* out) {
-  const uint32_t p = 2 * m + 1;
-  auto bit = [P](uint32_t t) { return static_cast<uint32_t>(P[t / 64] >> (t % 64)) & 1; };
-  const uint32_t c0 = bit(0) ^ bit(p);
-  for (uint32_t i = 0; i < kElementWords; ++i) out[i] = 0;
-  uint32_t e = 1;
-  for (uint32_t k = 0; k < m; ++k) {
-    const uint32_t j = m - 1 - k;
-    out[j / 32] |= (bit(e) ^ bit(e + p) ^ c0) << (j % 32);
-    e <<= 1;
-    e -= p & (0u - static_cast<uint32_t>(e >= p));
+void from_ring(uint64_t* P, uint32_t m, uint32_t* out) {
+  const uint32_t p = 2 * m + 1, n = ring_words(m);
+  // c = P mod z^p - 1, only its bits 0..m are needed: c_t = P_t + P_(t+p).
+  const uint32_t ws = p / 64, bs = p % 64;  // bs != 0: p is odd
+  for (uint32_t i = 0; 64 * i <= m; ++i) {
+    const uint64_t lo = P[i + ws];
+    const uint64_t hi = i + ws + 1 < 2 * n ? P[i + ws + 1] : 0;
+    P[i] ^= (lo >> bs) | (hi << (64 - bs));
   }
+  auto bit = [P](uint32_t t) { return static_cast<uint32_t>(P[t / 64] >> (t % 64)) & 1; };
+  const uint32_t c0 = bit(0);
+  // Output bit j is coordinate i = m - 1 - j, at e = 2^(m-1-j) or its negative, which give the
+  // same coefficient. 2^m = +-1 makes 2^(m-1) = +-(m + 1); each further bit halves e mod p.
+  uint32_t e = m + 1;
+  for (uint32_t word = 0; 32 * word < m; ++word) {
+    uint32_t acc = 0;
+    const uint32_t bits = 32 * word + 32 <= m ? 32 : m - 32 * word;
+    for (uint32_t j = 0; j < bits; ++j) {
+      const uint32_t t = e <= m ? e : p - e;
+      acc |= (bit(t) ^ c0) << j;
+      e = (e + (p & (0u - (e & 1)))) >> 1;
+    }
+    out[word] = acc;
+  }
+  for (uint32_t word = (m + 31) / 32; word < kElementWords; ++word) out[word] = 0;
 }
 
 }  // namespace nb_ring
@@ -79,8 +117,8 @@ void nb_mul_ring_portable(const DSTU4145NBField& field, DSTU4145NBWork*, const u
                           const uint32_t* y, uint32_t* out) noexcept {
   const uint32_t m = field.m;
   uint64_t X[nb_ring::kRingWords], Y[nb_ring::kRingWords], P[nb_ring::kProductWords];
-  nb_ring::to_ring(x, m, X);
-  nb_ring::to_ring(y, m, Y);
+  nb_ring::to_ring(field, x, X);
+  nb_ring::to_ring(field, y, Y);
   comb64(X, Y, P, nb_ring::ring_words(m));
   nb_ring::from_ring(P, m, out);
 }

@@ -75,17 +75,68 @@ void pb_square_unreduced_clmul(const uint32_t* a, uint32_t* out, uint32_t n) noe
   store_double(out, r, n64);
 }
 
+namespace {
+
+// r = c mod f for a product or square c of 2 n64 words, folding 64 bits at a time from the top
+// word down (c[2 n64] is scratch). Exponents up to 31 and m >= 163: a fold lands below the bits
+// it took, so one pass suffices; fields with larger exponents use pb_reduce instead.
+void fold64(uint64_t* c, uint32_t n64, const DSTU4145PBField& f, uint32_t* r) {
+  const uint32_t s = f.m % 64;  // never 0: m is odd
+  const uint32_t W = (f.m + 63) / 64;
+  const uint32_t k1 = f.k1, k2 = f.k2, k3 = f.k3;
+  const bool penta = k2 != 0;
+  c[2 * n64] = 0;
+  for (uint32_t i = 2 * n64; i-- > W - 1;) {
+    const uint32_t j = i - (W - 1);
+    const uint64_t q = (c[i] >> s) | (c[i + 1] << (64 - s));
+    uint64_t lo = q ^ (q << k1);
+    uint64_t hi = q >> (64 - k1);
+    if (penta) {
+      lo ^= (q << k2) ^ (q << k3);
+      hi ^= (q >> (64 - k2)) ^ (q >> (64 - k3));
+    }
+    c[j] ^= lo;
+    c[j + 1] ^= hi;
+  }
+  c[W - 1] &= (uint64_t{1} << s) - 1;
+  std::memset(r, 0, kElementWords * sizeof(uint32_t));
+  std::memcpy(r, c, W * sizeof(uint64_t));
+}
+
+inline bool small_exponents(const DSTU4145PBField& f) {
+  return f.k1 <= 31 && f.k2 <= 31 && f.k3 <= 31;
+}
+
+}  // namespace
+
 void pb_mul_clmul(uint32_t* r, const uint32_t* a, const uint32_t* b,
                   const DSTU4145PBField& f) noexcept {
-  uint32_t t[kDoubleWords];
-  pb_mul_unreduced_clmul(a, b, t, f.w);
-  pb_reduce(t, f, r);
+  if (!small_exponents(f)) {
+    uint32_t t[kDoubleWords];
+    pb_mul_unreduced_clmul(a, b, t, f.w);
+    pb_reduce(t, f, r);
+    return;
+  }
+  const uint32_t n64 = words64(f.w);
+  uint64_t x[kElementWords / 2], y[kElementWords / 2], c[kElementWords + 1];
+  load64(x, a, f.w);
+  load64(y, b, f.w);
+  mul64(c, x, y, n64);
+  fold64(c, n64, f, r);
 }
 
 void pb_sqr_clmul(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  uint32_t t[kDoubleWords];
-  pb_square_unreduced_clmul(a, t, f.w);
-  pb_reduce(t, f, r);
+  if (!small_exponents(f)) {
+    uint32_t t[kDoubleWords];
+    pb_square_unreduced_clmul(a, t, f.w);
+    pb_reduce(t, f, r);
+    return;
+  }
+  const uint32_t n64 = words64(f.w);
+  uint64_t x[kElementWords / 2], c[kElementWords + 1];
+  load64(x, a, f.w);
+  sqr64(c, x, n64);
+  fold64(c, n64, f, r);
 }
 
 }  // namespace kelm::dstu4145

@@ -24,4 +24,16 @@ void to_ring(const DSTU4145NBField& field, const uint32_t* x, uint64_t* X);
 // being the product P (2 ring_words words) reduced modulo z^p - 1. P is overwritten.
 void from_ring(uint64_t* P, uint32_t m, uint32_t* out);
 
+// out = x y: both factors mapped into the ring, multiplied by product(X, Y, P, n) (X and Y of n
+// 64-bit words, P of 2n) and mapped back.
+template <typename Product>
+inline void multiply(const DSTU4145NBField& field, const uint32_t* x, const uint32_t* y,
+                     uint32_t* out, Product product) {
+  uint64_t X[kRingWords], Y[kRingWords], P[kProductWords];
+  to_ring(field, x, X);
+  to_ring(field, y, Y);
+  product(X, Y, P, ring_words(field.m));
+  from_ring(P, field.m, out);
+}
+
 }  // namespace kelm::dstu4145::nb_ring

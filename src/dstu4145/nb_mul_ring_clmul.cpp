@@ -37,12 +37,7 @@ KELM_TARGET_CLMUL void clmul_product(const uint64_t* a, const uint64_t* b, uint6
 
 void nb_mul_ring_clmul(const DSTU4145NBField& field, DSTU4145NBWork*, const uint32_t* x,
                        const uint32_t* y, uint32_t* out) noexcept {
-  const uint32_t m = field.m;
-  uint64_t X[nb_ring::kRingWords], Y[nb_ring::kRingWords], P[nb_ring::kProductWords];
-  nb_ring::to_ring(field, x, X);
-  nb_ring::to_ring(field, y, Y);
-  clmul_product(X, Y, P, nb_ring::ring_words(m));
-  nb_ring::from_ring(P, m, out);
+  nb_ring::multiply(field, x, y, out, clmul_product);
 }
 
 }  // namespace kelm::dstu4145

@@ -60,18 +60,35 @@ void from_ring(uint64_t* P, uint32_t m, uint32_t* out) {
   }
   auto bit = [P](uint32_t t) { return static_cast<uint32_t>(P[t / 64] >> (t % 64)) & 1; };
   const uint32_t c0 = bit(0);
-  // Output bit j is coordinate i = m - 1 - j, at e = 2^(m-1-j) or its negative, which give the
-  // same coefficient. 2^m = +-1 makes 2^(m-1) = +-(m + 1); each further bit halves e mod p.
-  uint32_t e = m + 1;
-  for (uint32_t word = 0; 32 * word < m; ++word) {
-    uint32_t acc = 0;
-    const uint32_t bits = 32 * word + 32 <= m ? 32 : m - 32 * word;
-    for (uint32_t j = 0; j < bits; ++j) {
-      const uint32_t t = e <= m ? e : p - e;
-      acc |= (bit(t) ^ c0) << j;
-      e = (e + (p & (0u - (e & 1)))) >> 1;
+  // Output bit j is the coefficient of beta^(2^(m-1-j)), read at e = 2^(m-1-j) or its negative,
+  // which give the same coefficient. Two independent chains: from j = 0 upwards e halves mod p,
+  // starting from 2^(m-1) = +-(m + 1) (as 2^m = +-1); from j = m - 1 downwards e doubles,
+  // starting from 1. Each builds its words in a register.
+  const uint32_t words = (m + 31) / 32;
+  const uint32_t n_up = 32 * (words / 2), n_down = m - n_up;
+  uint32_t e_up = m + 1, e_down = 1, acc_up = 0, acc_down = 0;
+  const uint32_t steps = n_up > n_down ? n_up : n_down;
+  for (uint32_t k = 0; k < steps; ++k) {
+    if (k < n_up) {
+      const uint32_t t = e_up <= m ? e_up : p - e_up;
+      acc_up |= (bit(t) ^ c0) << (k % 32);
+      if (k % 32 == 31) {
+        out[k / 32] = acc_up;
+        acc_up = 0;
+      }
+      e_up = (e_up + (p & (0u - (e_up & 1)))) >> 1;
     }
-    out[word] = acc;
+    if (k < n_down) {
+      const uint32_t j = m - 1 - k;
+      const uint32_t t = e_down <= m ? e_down : p - e_down;
+      acc_down |= (bit(t) ^ c0) << (j % 32);
+      if (j % 32 == 0) {
+        out[j / 32] = acc_down;
+        acc_down = 0;
+      }
+      e_down <<= 1;
+      e_down -= p & (0u - static_cast<uint32_t>(e_down >= p));
+    }
   }
   for (uint32_t word = (m + 31) / 32; word < kElementWords; ++word) out[word] = 0;
 }
@@ -115,12 +132,7 @@ void comb64(const uint64_t* a, const uint64_t* b, uint64_t* r, uint32_t n) {
 
 void nb_mul_ring_portable(const DSTU4145NBField& field, DSTU4145NBWork*, const uint32_t* x,
                           const uint32_t* y, uint32_t* out) noexcept {
-  const uint32_t m = field.m;
-  uint64_t X[nb_ring::kRingWords], Y[nb_ring::kRingWords], P[nb_ring::kProductWords];
-  nb_ring::to_ring(field, x, X);
-  nb_ring::to_ring(field, y, Y);
-  comb64(X, Y, P, nb_ring::ring_words(m));
-  nb_ring::from_ring(P, m, out);
+  nb_ring::multiply(field, x, y, out, comb64);
 }
 
 }  // namespace kelm::dstu4145

@@ -56,6 +56,29 @@ inline bool IsZero(const Bits& a) {
   return true;
 }
 
+// Tr(a) = a + a^2 + ... + a^(2^(m-1)), which is 0 or one; its coordinate 0 (in polynomial basis
+// the constant term, in normal basis any coordinate) says which.
+template <typename Field>
+unsigned TraceOf(const Field& f, const Bits& a) {
+  Bits s = a, t = a;
+  for (unsigned i = 1; i < f.m; ++i) {
+    t = f.Sqr(t);
+    s = Xor(s, t);
+  }
+  return s[0];
+}
+
+// H(a) = a + a^4 + ... + a^(4^((m-1)/2)).
+template <typename Field>
+Bits HalfTraceOf(const Field& f, const Bits& a) {
+  Bits s = a, t = a;
+  for (unsigned i = 1; i <= (f.m - 1) / 2; ++i) {
+    t = f.Sqr(f.Sqr(t));
+    s = Xor(s, t);
+  }
+  return s;
+}
+
 // GF(2)[x] / (x^m + sum of x^e for e in exps), polynomial basis.
 struct PB {
   unsigned m;
@@ -87,23 +110,8 @@ struct PB {
     r[0] = 1;
     return r;
   }
-  // sum of a^(2^i), i = 0..m-1: 0 or 1.
-  unsigned Trace(const Bits& a) const {
-    Bits s = a, t = a;
-    for (unsigned i = 1; i < m; ++i) {
-      t = Sqr(t);
-      s = Xor(s, t);
-    }
-    return s[0];
-  }
-  Bits HalfTrace(const Bits& a) const {
-    Bits s = a, t = a;
-    for (unsigned i = 1; i <= (m - 1) / 2; ++i) {
-      t = Sqr(Sqr(t));
-      s = Xor(s, t);
-    }
-    return s;
-  }
+  unsigned Trace(const Bits& a) const { return TraceOf(*this, a); }
+  Bits HalfTrace(const Bits& a) const { return HalfTraceOf(*this, a); }
 };
 
 // Type II optimal normal basis of GF(2^m), p = 2m + 1: coordinate i is the coefficient of
@@ -158,22 +166,8 @@ struct NB {
     for (auto x : a) t ^= x;
     return t;
   }
-  unsigned Trace(const Bits& a) const {
-    Bits s = a, t = a;
-    for (unsigned i = 1; i < m; ++i) {
-      t = Sqr(t);
-      s = Xor(s, t);
-    }
-    return s[0];  // 0 or one (all coordinates equal)
-  }
-  Bits HalfTrace(const Bits& a) const {
-    Bits s = a, t = a;
-    for (unsigned i = 1; i <= (m - 1) / 2; ++i) {
-      t = Sqr(Sqr(t));
-      s = Xor(s, t);
-    }
-    return s;
-  }
+  unsigned Trace(const Bits& a) const { return TraceOf(*this, a); }
+  Bits HalfTrace(const Bits& a) const { return HalfTraceOf(*this, a); }
 };
 
 }  // namespace model

@@ -19,34 +19,38 @@ inline uint64_t reverse64(uint64_t v) {
   return v;
 }
 
+// X |= X mirrored: bit t -> bit p - t (X holding bits 1..m only). Reversing the 64n-bit string sends t to 64n - 1 - t; a
+// right shift by 64n - 1 - p then gives p - t.
+void add_mirror(uint64_t* X, uint32_t p, uint32_t n) {
+  uint64_t R[kRingWords + 1];
+  for (uint32_t i = 0; i < n; ++i) R[i] = reverse64(X[n - 1 - i]);
+  R[n] = 0;
+  const uint32_t sh = 64 * n - 1 - p;  // < 64: p > 64(n - 1)
+  for (uint32_t i = 0; i < n; ++i) X[i] |= sh == 0 ? R[i] : (R[i] >> sh) | (R[i + 1] << (64 - sh));
+}
+
 }  // namespace
 
-void to_ring(const DSTU4145NBField& field, const uint32_t* x, uint64_t* X) {
+void to_ring(const DSTU4145NBField& field, const uint32_t* x, const uint32_t* y, uint64_t* X,
+             uint64_t* Y) {
   const uint32_t m = field.m, p = 2 * m + 1, n = ring_words(m);
   const uint32_t* idx = field.index;
-  uint64_t A[kRingWords] = {};
-  // A bit t (1 <= t <= m) = the coefficient of beta^(2^idx[t]), each word built in a register.
+  for (uint32_t i = 0; i < kRingWords; ++i) X[i] = Y[i] = 0;
+  // Bit t (1 <= t <= m) = the coefficient of beta^(2^idx[t]); each word built in a register.
   for (uint32_t word = 0; 64 * word <= m; ++word) {
-    uint64_t acc = 0;
+    uint64_t ax = 0, ay = 0;
     const uint32_t lo = word == 0 ? 1 : 64 * word;
     const uint32_t hi = 64 * word + 63 < m ? 64 * word + 63 : m;
     for (uint32_t t = lo; t <= hi; ++t) {
       const uint32_t b = m - 1 - idx[t];
-      acc |= static_cast<uint64_t>((x[b / 32] >> (b % 32)) & 1) << (t % 64);
+      ax |= static_cast<uint64_t>((x[b / 32] >> (b % 32)) & 1) << (t % 64);
+      ay |= static_cast<uint64_t>((y[b / 32] >> (b % 32)) & 1) << (t % 64);
     }
-    A[word] = acc;
+    X[word] = ax;
+    Y[word] = ay;
   }
-  // Mirror: bit t -> bit p - t. Reversing the 64n-bit string sends t to 64n - 1 - t; a right
-  // shift by 64n - 1 - p then gives p - t.
-  uint64_t R[kRingWords + 1];
-  for (uint32_t i = 0; i < n; ++i) R[i] = reverse64(A[n - 1 - i]);
-  R[n] = 0;
-  const uint32_t sh = 64 * n - 1 - p;  // < 64: p > 64(n - 1)
-  for (uint32_t i = 0; i < kRingWords; ++i) {
-    uint64_t mirrored = 0;
-    if (i < n) mirrored = sh == 0 ? R[i] : (R[i] >> sh) | (R[i + 1] << (64 - sh));
-    X[i] = A[i] | mirrored;
-  }
+  add_mirror(X, p, n);
+  add_mirror(Y, p, n);
 }
 
 void from_ring(uint64_t* P, uint32_t m, uint32_t* out) {

@@ -80,9 +80,9 @@ void DSTU4145PBMulByTable(const DSTU4145MulTable& table, const uint32_t* a, uint
                           uint32_t n) noexcept;
 
 // Reductions: out (20 words) = T mod f, reading words 0..2w-1 of T only; T is not changed and out
-// is distinct from T. The trinomial and pentanomial folds take 32 bits at a time and need every
-// exponent at or below 31; pb_reduce_general handles any supported field; pb_reduce picks the
-// right one for the field.
+// is distinct from T. The trinomial and pentanomial folds take 32 bits at a time, which covers
+// exponents up to 31; for a field with a larger exponent they hand over to pb_reduce_general,
+// which handles any supported field. pb_reduce picks the routine for the field.
 void DSTU4145PBReduceTrinomial(const uint32_t* T, const DSTU4145PBField& field,
                                uint32_t* out) noexcept;
 void DSTU4145PBReducePentanomial(const uint32_t* T, const DSTU4145PBField& field,

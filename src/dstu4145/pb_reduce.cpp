@@ -12,6 +12,10 @@ namespace {
 // The 32-bit fold for x^m = x^k1 (+ x^k2 + x^k3) + 1, every exponent in 1..31.
 template <bool kPentanomial>
 void fold32(const uint32_t* T, const DSTU4145PBField& field, uint32_t* out) {
+  if (field.s == 0 || field.k1 > 31 || field.k2 > 31 || field.k3 > 31) {
+    pb_reduce_general(T, field, out);  // the 32-bit shifts below would not be defined
+    return;
+  }
   const uint32_t w = field.w;
   const uint32_t s = field.s;
   const uint32_t k1 = field.k1, k2 = field.k2, k3 = field.k3;
@@ -83,9 +87,7 @@ void pb_reduce_general(const uint32_t* T, const DSTU4145PBField& field, uint32_t
 }
 
 void pb_reduce(const uint32_t* T, const DSTU4145PBField& field, uint32_t* out) noexcept {
-  if (field.k1 > 31 || field.k2 > 31 || field.k3 > 31) {
-    pb_reduce_general(T, field, out);
-  } else if (field.k2 != 0) {
+  if (field.k2 != 0) {
     DSTU4145PBReducePentanomial(T, field, out);
   } else {
     DSTU4145PBReduceTrinomial(T, field, out);

@@ -209,14 +209,13 @@ TEST_P(PbField, ReductionWorstCasesMatchModel) {
     Words g(20, 0x55555555u);
     pb_reduce_general(t.data(), f_, g.data());
     EXPECT_EQ(r, g) << "general fold, case " << c;
-    if (f_.k1 <= 31 && f_.k2 <= 31 && f_.k3 <= 31) {
-      Words p(20, 0x55555555u);
-      if (f_.k2 != 0)
-        DSTU4145PBReducePentanomial(t.data(), f_, p.data());
-      else
-        DSTU4145PBReduceTrinomial(t.data(), f_, p.data());
-      EXPECT_EQ(r, p) << "32-bit fold, case " << c;
-    }
+    // The 32-bit folds (which hand exponents above 31 over to the general fold).
+    Words p(20, 0x55555555u);
+    if (f_.k2 != 0)
+      DSTU4145PBReducePentanomial(t.data(), f_, p.data());
+    else
+      DSTU4145PBReduceTrinomial(t.data(), f_, p.data());
+    EXPECT_EQ(r, p) << "32-bit fold, case " << c;
     EXPECT_EQ(saved, t);
   }
   if (f_.k1 <= 31 && f_.k2 <= 31 && f_.k3 <= 31) {

@@ -23,8 +23,6 @@ Words Xor(const Words& a, const Words& b) {
   return r;
 }
 
-uint32_t Bit(const Words& a, uint32_t i) { return (a[i / 32] >> (i % 32)) & 1; }
-
 class PbCurve : public testing::TestWithParam<test::KatBlock> {};
 
 TEST_P(PbCurve, BasePointAndTraces) {
@@ -73,6 +71,9 @@ TEST_P(PbCurve, BasePointAndTraces) {
   compressed[0] = (compressed[0] & ~1u) | bit;
   EXPECT_EQ(model::WordsFromHex(v.text("P_compressed")), compressed);
   EXPECT_EQ(0u, DSTU4145IsZero(B.data(), 20));
+  EXPECT_EQ(v.u32("n_bits"), DSTU4145BitLength(model::WordsFromHex(v.text("n")).data(), 20));
+  EXPECT_EQ("polynomial", v.text("basis"));
+  v.expect_all_used();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kat, PbCurve,
@@ -117,7 +118,10 @@ TEST_P(NbCurve, BasePointAndTraces) {
   compressed[(m - 1) / 32] = (compressed[(m - 1) / 32] & ~(1u << ((m - 1) % 32))) |
                              (bit << ((m - 1) % 32));
   EXPECT_EQ(model::WordsFromHex(v.text("P_compressed")), compressed);
-  EXPECT_EQ(Bit(x, m - 1) ^ bit, Bit(x, m - 1) ^ Bit(compressed, m - 1));
+  EXPECT_EQ(v.u32("n_bits"), DSTU4145BitLength(model::WordsFromHex(v.text("n")).data(), 20));
+  EXPECT_EQ(0u, v.text("basis").rfind("normal (type II optimal normal basis", 0));
+  EXPECT_EQ("bit i is the coefficient of beta^(2^(m-1-i))", v.text("coordinate_order"));
+  v.expect_all_used();
 }
 
 INSTANTIATE_TEST_SUITE_P(Kat, NbCurve,

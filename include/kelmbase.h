@@ -3,6 +3,7 @@
 #define KELMBASE_H
 
 #include "kelmbase/core.h"
+#include "kelmbase/dstu4145_checks.h"
 #include "kelmbase/dstu7624.h"
 #include "kelmbase/dstu8845.h"
 #include "kelmbase/gost28147.h"

@@ -3,6 +3,7 @@
 #define KELMBASE_H
 
 #include "kelmbase/core.h"
+#include "kelmbase/dstu4145_prng.h"
 #include "kelmbase/gost28147.h"
 
 #endif /* KELMBASE_H */

@@ -9,5 +9,6 @@
 #include "kelmbase/gost28147.h"
 #include "kelmbase/gost34311.h"
 #include "kelmbase/pbkdf_gost.h"
+#include "kelmbase/pkcs_dstu7564.h"
 
 #endif /* KELMBASE_H */

@@ -41,7 +41,7 @@ TEST_P(Dstu7564HashKat, OneCallSplitAndMisaligned) {
   }
   // From an odd address, with garbage in the unused bits of the last byte.
   Bytes shifted(msg.size() + 1);
-  std::memcpy(shifted.data() + 1, msg.data(), msg.size());
+  std::copy(msg.begin(), msg.end(), shifted.begin() + 1);
   if (bits % 8 != 0) shifted.back() |= static_cast<uint8_t>(0xFF >> (bits % 8));
   HashPtr s = NewHash(n);
   ASSERT_EQ(1, DSTU7564HashData(shifted.data() + 1, bits, s.get()));

@@ -7,6 +7,7 @@
 
 #include "core/record.h"
 #include "dstu7564/hmac_state.h"
+#include "dstu7564/pbkdf.h"
 #include "kelmbase/pkcs_dstu7564.h"
 
 namespace kelm::dstu7564 {
@@ -38,9 +39,13 @@ size_t repeat_to_blocks(uint8_t* out, const uint8_t* x, size_t len, size_t v) {
   return total;
 }
 
-int32_t pkcs12_derive(const uint8_t* password, uint32_t password_len, const uint8_t* salt,
-                      uint32_t salt_len, uint32_t iterations, const uint8_t* sboxes,
-                      uint32_t hash_bits, uint8_t* key, uint32_t key_len) noexcept {
+}  // namespace
+
+int32_t pkcs12_derive(Pkcs12Work* w, const uint8_t* password, uint32_t password_len,
+                      const uint8_t* salt, uint32_t salt_len, uint32_t iterations,
+                      const uint8_t* sboxes, uint32_t hash_bits, uint8_t* key,
+                      uint32_t key_len) noexcept {
+  WipeOnExit wipe_work(w, sizeof *w);
   if (iterations == 0 || !standard_size(hash_bits) || key_len != hash_bits / 8 || key == nullptr)
     return 0;
   if ((password_len != 0 && password == nullptr) || (salt_len != 0 && salt == nullptr)) return 0;
@@ -48,10 +53,8 @@ int32_t pkcs12_derive(const uint8_t* password, uint32_t password_len, const uint
   const auto blocks_of = [v](uint64_t len) { return v * ((len + v - 1) / v); };
   if (v + blocks_of(salt_len) + blocks_of(password_len) > 384) return 0;
 
-  uint8_t x[384];  // D || S || P
-  WipeOnExit wipe_x(x, sizeof x);
-  uint8_t a[64];
-  WipeOnExit wipe_a(a, sizeof a);
+  uint8_t* x = w->x;  // D || S || P
+  uint8_t* a = w->a;
   std::memset(x, 3, v);
   size_t len = v;
   len += repeat_to_blocks(x + len, salt, salt_len, v);
@@ -66,7 +69,7 @@ int32_t pkcs12_derive(const uint8_t* password, uint32_t password_len, const uint
   if (!hash_data(s, x, 8ull * len)) return 0;
   finalize(s);
   std::memcpy(a, hash_value(*s), h);
-  platform::wipe(x, sizeof x);
+  platform::wipe(w->x, sizeof w->x);
   for (uint32_t i = 1; i < iterations; ++i) {
     restart(s, hash_bits);
     if (!hash_data(s, a, hash_bits)) return 0;
@@ -77,18 +80,19 @@ int32_t pkcs12_derive(const uint8_t* password, uint32_t password_len, const uint
   return 1;
 }
 
-int32_t pbkdf2_derive(const uint8_t* password, uint32_t password_len, const uint8_t* salt,
-                      uint32_t salt_len, uint32_t iterations, const uint8_t* sboxes,
-                      uint32_t hash_bits, uint8_t* key, uint32_t key_len) noexcept {
+int32_t pbkdf2_derive(Pbkdf2Work* w, const uint8_t* password, uint32_t password_len,
+                      const uint8_t* salt, uint32_t salt_len, uint32_t iterations,
+                      const uint8_t* sboxes, uint32_t hash_bits, uint8_t* key,
+                      uint32_t key_len) noexcept {
+  WipeOnExit wipe_work(w, sizeof *w);
   if (password == nullptr || password_len == 0 || iterations == 0 || !standard_size(hash_bits))
     return 0;
   if (key_len != 0 && key == nullptr) return 0;
   const DSTUSBoxSet* sb = reinterpret_cast<const DSTUSBoxSet*>(sboxes);
   const uint32_t h = hash_bits / 8;
 
-  uint8_t k[64];  // the MAC key: the password zero-padded, or its hash
-  WipeOnExit wipe_k(k, sizeof k);
-  std::memset(k, 0, sizeof k);
+  uint8_t* k = w->k;  // the MAC key: the password zero-padded, or its hash
+  std::memset(k, 0, sizeof w->k);
   if (password_len > h) {
     HashGuard guard(acquire_state());
     DSTU7564State* s = guard.get();
@@ -108,8 +112,7 @@ int32_t pbkdf2_derive(const uint8_t* password, uint32_t password_len, const uint
   if (sb != nullptr) set_sboxes(m->inner, *sb);
   mac_set_size(m, hash_bits);
 
-  uint8_t u[64];
-  WipeOnExit wipe_u(u, sizeof u);
+  uint8_t* u = w->u;
   const bool has_salt = salt != nullptr && salt_len != 0;
   uint32_t done = 0;
   for (uint32_t block = 1; done < key_len; ++block) {
@@ -132,7 +135,6 @@ int32_t pbkdf2_derive(const uint8_t* password, uint32_t password_len, const uint
   return 1;
 }
 
-}  // namespace
 }  // namespace kelm::dstu7564
 
 // Declared in include/kelmbase/pkcs_dstu7564.h.
@@ -141,8 +143,9 @@ extern "C" int32_t PKCS5PBKDF2DSTU7564DeriveKey(const uint8_t* password, uint32_
                                                 uint32_t iterations, const uint8_t* sboxes,
                                                 uint32_t hash_bits, uint8_t* key,
                                                 uint32_t key_len) noexcept {
-  return kelm::dstu7564::pbkdf2_derive(password, password_len, salt, salt_len, iterations, sboxes,
-                                       hash_bits, key, key_len);
+  kelm::dstu7564::Pbkdf2Work work;
+  return kelm::dstu7564::pbkdf2_derive(&work, password, password_len, salt, salt_len, iterations,
+                                       sboxes, hash_bits, key, key_len);
 }
 
 // Declared in include/kelmbase/pkcs_dstu7564.h.
@@ -151,6 +154,7 @@ extern "C" int32_t PKCS12PBKDFDSTU7564DeriveKey(const uint8_t* password, uint32_
                                                 uint32_t iterations, const uint8_t* sboxes,
                                                 uint32_t hash_bits, uint8_t* key,
                                                 uint32_t key_len) noexcept {
-  return kelm::dstu7564::pkcs12_derive(password, password_len, salt, salt_len, iterations, sboxes,
-                                       hash_bits, key, key_len);
+  kelm::dstu7564::Pkcs12Work work;
+  return kelm::dstu7564::pkcs12_derive(&work, password, password_len, salt, salt_len, iterations,
+                                       sboxes, hash_bits, key, key_len);
 }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/kat.h"
+#include "dstu7564/pbkdf.h"
 #include "dstu7564/selftest_data.h"
 #include "dstu7624/round_tables.h"
 #include "kelmbase/pkcs_dstu7564.h"
@@ -161,6 +162,42 @@ TEST(Dstu7564Kdf, ReplacedSBoxesGovernEveryHash) {
             Hex(Derive(&PKCS12PBKDFDSTU7564DeriveKey, long_pw, salt, 1, 256, 32, other.data())));
   EXPECT_NE(Hex(Derive(&PKCS12PBKDFDSTU7564DeriveKey, long_pw, salt, 4, 384, 48)),
             Hex(Derive(&PKCS12PBKDFDSTU7564DeriveKey, long_pw, salt, 4, 384, 48, other.data())));
+}
+
+// The concatenated salt and password, the password-derived key and the U blocks are wiped on
+// every way out, refusals included.
+TEST(Dstu7564Kdf, WorkingDataWipedOnEveryPath) {
+  using kelm::dstu7564::Pbkdf2Work;
+  using kelm::dstu7564::Pkcs12Work;
+  const Bytes pw = test::RandomBytes(300, 7), salt = test::RandomBytes(20, 8);
+  struct Case {
+    const char* what;
+    uint32_t pw_len, iterations, n, key_len;
+    int32_t want;
+  };
+  const Case cases[] = {
+      {"short password", 20, 3, 256, 32, 1}, {"hashed password", 100, 2, 512, 64, 1},
+      {"0 iterations", 20, 0, 256, 32, 0},   {"bad size", 20, 1, 200, 25, 0},
+      {"bad key length", 20, 1, 384, 47, 0}, {"at the limit", 100, 1, 512, 64, 1},
+      {"over the limit", 300, 1, 256, 32, 0},
+      {"empty password", 0, 1, 256, 32, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    uint8_t key[64];
+    Pkcs12Work p12;
+    std::memset(&p12, 0xCC, sizeof p12);
+    EXPECT_EQ(c.want, kelm::dstu7564::pkcs12_derive(&p12, pw.data(), c.pw_len, salt.data(), 20,
+                                                    c.iterations, nullptr, c.n, key, c.key_len));
+    EXPECT_EQ(Bytes(sizeof p12, 0), Bytes(reinterpret_cast<uint8_t*>(&p12),
+                                          reinterpret_cast<uint8_t*>(&p12) + sizeof p12));
+    Pbkdf2Work p5;
+    std::memset(&p5, 0xCC, sizeof p5);
+    kelm::dstu7564::pbkdf2_derive(&p5, pw.data(), c.pw_len, salt.data(), 20, c.iterations, nullptr,
+                                  c.n, key, c.key_len);
+    EXPECT_EQ(Bytes(sizeof p5, 0), Bytes(reinterpret_cast<uint8_t*>(&p5),
+                                         reinterpret_cast<uint8_t*>(&p5) + sizeof p5));
+  }
 }
 
 TEST(Dstu7564KdfSelfTest, PassAndMatchTheData) {

@@ -8,14 +8,10 @@
 namespace kelm::gost28147 {
 namespace {
 
-inline uint32_t f(uint32_t x, const uint32_t* t) noexcept {
-  return t[x & 0xFF] ^ t[256 + ((x >> 8) & 0xFF)] ^ t[512 + ((x >> 16) & 0xFF)] ^ t[768 + (x >> 24)];
-}
-
 // Two rounds: b ^= f(a + ka), then a ^= f(b + kb); the exchanges are implied by the naming.
 #define KELM_GOST_ROUND2(ka, kb) \
-  b ^= f(a + (ka), t);           \
-  a ^= f(b + (kb), t)
+  b ^= round_f(a + (ka), t);     \
+  a ^= round_f(b + (kb), t)
 
 }  // namespace
 

@@ -20,4 +20,18 @@ void mac_rounds(uint32_t& n1, uint32_t& n2, const uint32_t k[8], const uint32_t*
 // Reads the key as eight little-endian words.
 void load_key(uint32_t k[8], const uint8_t* key) noexcept;
 
+// The round function: four lookups, substitution and rotation by 11 folded into the tables. The
+// XORs are paired so the round's critical path has two XOR levels after the lookups, not three.
+inline uint32_t round_f(uint32_t x, const uint32_t* t) noexcept {
+  return (t[x & 0xFF] ^ t[256 + ((x >> 8) & 0xFF)]) ^
+         (t[512 + ((x >> 16) & 0xFF)] ^ t[768 + (x >> 24)]);
+}
+
+// Four independent blocks (n1[i], n2[i]) at once: their rounds overlap in the pipeline, so this
+// is several times faster than four calls of the one-block routines; the outputs are the same.
+void encrypt_words_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t k[8],
+                      const uint32_t* tables) noexcept;
+void decrypt_words_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t k[8],
+                      const uint32_t* tables) noexcept;
+
 }  // namespace kelm::gost28147

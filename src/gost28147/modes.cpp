@@ -1,0 +1,282 @@
+// Simple substitution, gamma (G) and gamma-with-feedback (GOFB) modes, the leftover keystream
+// that lets a stream be split over calls anywhere, and the gamma-mode seek. Independent blocks
+// (SS, G keystream, GOFB decryption) go four at a time through the interleaved cycle.
+// Table-driven, not constant time.
+#include <cstring>
+
+#include "core/bytes.h"
+#include "core/record.h"
+#include "gost28147/block.h"
+#include "gost28147/modes.h"
+#include "platform/platform.h"
+
+namespace kelm::gost28147 {
+namespace {
+
+using WordsFn = void (*)(uint32_t&, uint32_t&, const uint32_t*, const uint32_t*) noexcept;
+using WordsX4Fn = void (*)(uint32_t*, uint32_t*, const uint32_t*, const uint32_t*) noexcept;
+
+const uint32_t* tables_of(const GOST28147State& s) noexcept { return &s.tables.t[0][0]; }
+
+// The register as the bytes it is stored as: G mode's N3 (bytes 0..3) and N4 (bytes 4..7),
+// little-endian, or GOFB's last ciphertext block.
+uint8_t* reg_bytes(GOST28147State& s) noexcept { return reinterpret_cast<uint8_t*>(s.reg); }
+
+void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn one,
+            WordsX4Fn four) noexcept {
+  uint32_t k[8];
+  load_key(k, s.key);
+  WipeOnExit wipe_k(k, sizeof k);
+  const uint32_t* t = tables_of(s);
+  for (; num_blocks >= 4; num_blocks -= 4, data += 32) {
+    uint32_t n1[4], n2[4];
+    for (int i = 0; i < 4; ++i) {
+      n1[i] = load_le32(data + 8 * i);
+      n2[i] = load_le32(data + 8 * i + 4);
+    }
+    four(n1, n2, k, t);
+    for (int i = 0; i < 4; ++i) {
+      store_le32(data + 8 * i, n1[i]);
+      store_le32(data + 8 * i + 4, n2[i]);
+    }
+  }
+  for (; num_blocks > 0; --num_blocks, data += 8) {
+    uint32_t n1 = load_le32(data), n2 = load_le32(data + 4);
+    one(n1, n2, k, t);
+    store_le32(data, n1);
+    store_le32(data + 4, n2);
+  }
+}
+
+// XORs the word into the 4 bytes at p (little-endian).
+inline void xor_le32(uint8_t* p, uint32_t w) noexcept { store_le32(p, load_le32(p) ^ w); }
+
+// Uses up to len of the c = s.leftover_len saved keystream bytes on the front of data and returns
+// how many it used. With feedback, each ciphertext byte (the output when encrypting, the input
+// when decrypting) goes into the register where its keystream byte stood, byte 8 - c + i.
+size_t use_leftover(GOST28147State& s, uint8_t* data, size_t len, bool feedback,
+                    bool encrypting) noexcept {
+  const size_t c = s.leftover_len;
+  const size_t n = len < c ? len : c;
+  uint8_t* reg = reg_bytes(s);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t in = data[i];
+    const uint8_t out = static_cast<uint8_t>(in ^ s.leftover[i]);
+    data[i] = out;
+    if (feedback) reg[8 - c + i] = encrypting ? out : in;
+  }
+  std::memmove(s.leftover, s.leftover + n, c - n);
+  platform::wipe(s.leftover + (c - n), 7 - (c - n));
+  s.leftover_len = static_cast<uint8_t>(c - n);
+  return n;
+}
+
+// Keeps gamma bytes r..7 (r = 1..7) as the leftover of the stream.
+void save_leftover(GOST28147State& s, const uint8_t gamma[8], size_t r) noexcept {
+  std::memcpy(s.leftover, gamma + r, 8 - r);
+  s.leftover_len = static_cast<uint8_t>(8 - r);
+}
+
+void reset_leftover(GOST28147State& s) noexcept {
+  s.leftover_len = 0;
+  platform::wipe(s.leftover, sizeof s.leftover);
+}
+
+}  // namespace
+
+void counters_after(uint32_t y0, uint32_t y1, uint64_t n, uint32_t* n3, uint32_t* n4) noexcept {
+  constexpr uint64_t kM = 0xFFFFFFFFu;  // N4 counts modulo 2^32 - 1
+  *n3 = y0 + static_cast<uint32_t>(n) * kC2;  // modulo 2^32: only n mod 2^32 matters
+  if (n == 0) {
+    *n4 = y1;
+    return;
+  }
+  // (n mod M) * C1 < 2^57 and y1 < 2^32, so the sum cannot overflow 64 bits.
+  const uint64_t r = (static_cast<uint64_t>(y1) + (n % kM) * kC1) % kM;
+  *n4 = r == 0 ? 0xFFFFFFFFu : static_cast<uint32_t>(r);
+}
+
+void ss_encrypt(const GOST28147State& s, uint8_t* data, size_t num_blocks) noexcept {
+  ss_run(s, data, num_blocks, &encrypt_words, &encrypt_words_x4);
+}
+
+void ss_decrypt(const GOST28147State& s, uint8_t* data, size_t num_blocks) noexcept {
+  ss_run(s, data, num_blocks, &decrypt_words, &decrypt_words_x4);
+}
+
+void g_crypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
+  uint32_t k[8];
+  load_key(k, s.key);
+  WipeOnExit wipe_k(k, sizeof k);
+  const uint32_t* t = tables_of(s);
+  uint8_t* reg = reg_bytes(s);
+  uint32_t n3 = load_le32(reg), n4 = load_le32(reg + 4);
+  if ((s.flags & kFlagStreamStarted) == 0) {
+    reset_leftover(s);
+    encrypt_words(n3, n4, k, t);  // the register holds the synchro: (N3, N4) := E(S)
+    s.flags |= kFlagStreamStarted;
+  } else if (s.leftover_len != 0) {
+    const size_t used = use_leftover(s, data, len, false, false);
+    data += used;
+    len -= used;
+  }
+  uint32_t g1[4], g2[4];
+  WipeOnExit wipe_g1(g1, sizeof g1), wipe_g2(g2, sizeof g2);
+  for (; len >= 32; len -= 32, data += 32) {
+    for (int i = 0; i < 4; ++i) {
+      n3 += kC2;
+      n4 = step_n4(n4);
+      g1[i] = n3;
+      g2[i] = n4;
+    }
+    encrypt_words_x4(g1, g2, k, t);
+    for (int i = 0; i < 4; ++i) {
+      xor_le32(data + 8 * i, g1[i]);
+      xor_le32(data + 8 * i + 4, g2[i]);
+    }
+  }
+  for (; len >= 8; len -= 8, data += 8) {
+    n3 += kC2;
+    n4 = step_n4(n4);
+    g1[0] = n3;
+    g2[0] = n4;
+    encrypt_words(g1[0], g2[0], k, t);
+    xor_le32(data, g1[0]);
+    xor_le32(data + 4, g2[0]);
+  }
+  if (len > 0) {
+    n3 += kC2;
+    n4 = step_n4(n4);
+    uint8_t gamma[8];
+    WipeOnExit wipe_gamma(gamma, sizeof gamma);
+    g1[0] = n3;
+    g2[0] = n4;
+    encrypt_words(g1[0], g2[0], k, t);
+    store_le32(gamma, g1[0]);
+    store_le32(gamma + 4, g2[0]);
+    for (size_t i = 0; i < len; ++i) data[i] ^= gamma[i];
+    save_leftover(s, gamma, len);
+  }
+  store_le32(reg, n3);
+  store_le32(reg + 4, n4);
+}
+
+void gofb_encrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
+  uint32_t k[8];
+  load_key(k, s.key);
+  WipeOnExit wipe_k(k, sizeof k);
+  const uint32_t* t = tables_of(s);
+  if ((s.flags & kFlagStreamStarted) == 0) {
+    reset_leftover(s);  // the register holds the synchro
+    s.flags |= kFlagStreamStarted;
+  } else if (s.leftover_len != 0) {
+    const size_t used = use_leftover(s, data, len, true, true);
+    data += used;
+    len -= used;
+  }
+  uint8_t* reg = reg_bytes(s);
+  uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
+  // Each block's keystream is the encryption of the previous ciphertext: inherently serial.
+  for (; len >= 8; len -= 8, data += 8) {
+    encrypt_words(r1, r2, k, t);
+    r1 ^= load_le32(data);
+    r2 ^= load_le32(data + 4);
+    store_le32(data, r1);
+    store_le32(data + 4, r2);
+  }
+  if (len > 0) {
+    uint8_t gamma[8];
+    WipeOnExit wipe_gamma(gamma, sizeof gamma);
+    encrypt_words(r1, r2, k, t);
+    store_le32(gamma, r1);
+    store_le32(gamma + 4, r2);
+    save_leftover(s, gamma, len);
+    for (size_t i = 0; i < len; ++i) {
+      data[i] ^= gamma[i];
+      gamma[i] = data[i];  // the register takes the ciphertext byte, keeps gamma[len..7]
+    }
+    r1 = load_le32(gamma);
+    r2 = load_le32(gamma + 4);
+  }
+  store_le32(reg, r1);
+  store_le32(reg + 4, r2);
+}
+
+void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
+  uint32_t k[8];
+  load_key(k, s.key);
+  WipeOnExit wipe_k(k, sizeof k);
+  const uint32_t* t = tables_of(s);
+  if ((s.flags & kFlagStreamStarted) == 0) {
+    reset_leftover(s);
+    s.flags |= kFlagStreamStarted;
+  } else if (s.leftover_len != 0) {
+    const size_t used = use_leftover(s, data, len, true, false);
+    data += used;
+    len -= used;
+  }
+  uint8_t* reg = reg_bytes(s);
+  uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
+  // The ciphertext is all known, so four keystream blocks (from the register and the first three
+  // ciphertext blocks) are computed at once.
+  uint32_t g1[4], g2[4];
+  WipeOnExit wipe_g1(g1, sizeof g1), wipe_g2(g2, sizeof g2);
+  for (; len >= 32; len -= 32, data += 32) {
+    g1[0] = r1;
+    g2[0] = r2;
+    for (int i = 1; i < 4; ++i) {
+      g1[i] = load_le32(data + 8 * (i - 1));
+      g2[i] = load_le32(data + 8 * (i - 1) + 4);
+    }
+    r1 = load_le32(data + 24);
+    r2 = load_le32(data + 28);
+    encrypt_words_x4(g1, g2, k, t);
+    for (int i = 0; i < 4; ++i) {
+      xor_le32(data + 8 * i, g1[i]);
+      xor_le32(data + 8 * i + 4, g2[i]);
+    }
+  }
+  for (; len >= 8; len -= 8, data += 8) {
+    g1[0] = r1;
+    g2[0] = r2;
+    encrypt_words(g1[0], g2[0], k, t);
+    r1 = load_le32(data);
+    r2 = load_le32(data + 4);
+    store_le32(data, r1 ^ g1[0]);
+    store_le32(data + 4, r2 ^ g2[0]);
+  }
+  if (len > 0) {
+    uint8_t gamma[8];
+    WipeOnExit wipe_gamma(gamma, sizeof gamma);
+    encrypt_words(r1, r2, k, t);
+    store_le32(gamma, r1);
+    store_le32(gamma + 4, r2);
+    save_leftover(s, gamma, len);
+    for (size_t i = 0; i < len; ++i) {
+      const uint8_t in = data[i];
+      data[i] = static_cast<uint8_t>(in ^ gamma[i]);
+      gamma[i] = in;
+    }
+    r1 = load_le32(gamma);
+    r2 = load_le32(gamma + 4);
+  }
+  store_le32(reg, r1);
+  store_le32(reg + 4, r2);
+}
+
+void g_seek(GOST28147State& s, uint64_t pos) noexcept {
+  uint32_t k[8];
+  load_key(k, s.key);
+  WipeOnExit wipe_k(k, sizeof k);
+  uint32_t y0 = load_le32(s.synchro), y1 = load_le32(s.synchro + 4);
+  encrypt_words(y0, y1, k, tables_of(s));
+  uint32_t n3, n4;
+  counters_after(y0, y1, pos >> 3, &n3, &n4);
+  uint8_t* reg = reg_bytes(s);
+  store_le32(reg, n3);
+  store_le32(reg + 4, n4);
+  reset_leftover(s);
+  s.flags |= kFlagStreamStarted;
+}
+
+}  // namespace kelm::gost28147

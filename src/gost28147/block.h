@@ -2,6 +2,7 @@
 // key-dependent bytes, so this is not constant time.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kelm::gost28147 {
@@ -23,15 +24,20 @@ void load_key(uint32_t k[8], const uint8_t* key) noexcept;
 // The round function: four lookups, substitution and rotation by 11 folded into the tables. The
 // XORs are paired so the round's critical path has two XOR levels after the lookups, not three.
 inline uint32_t round_f(uint32_t x, const uint32_t* t) noexcept {
-  return (t[x & 0xFF] ^ t[256 + ((x >> 8) & 0xFF)]) ^
-         (t[512 + ((x >> 16) & 0xFF)] ^ t[768 + (x >> 24)]);
+  // Shifting a 64-bit copy lets each table's offset fold into the load's displacement.
+  const uint64_t y = x;
+  return (t[y & 0xFF] ^ t[256 + ((y >> 8) & 0xFF)]) ^
+         (t[512 + ((y >> 16) & 0xFF)] ^ t[768 + ((y >> 24) & 0xFF)]);
 }
 
-// Four independent blocks (n1[i], n2[i]) at once: their rounds overlap in the pipeline, so this
-// is several times faster than four calls of the one-block routines; the outputs are the same.
-void encrypt_words_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t k[8],
-                      const uint32_t* tables) noexcept;
-void decrypt_words_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t k[8],
-                      const uint32_t* tables) noexcept;
+// The 32 round keys in the order of encryption (K0..K7 three times, then K7..K0) or of
+// decryption (K0..K7, then K7..K0 three times).
+void encrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept;
+void decrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept;
+
+// The 32-round cycle under the schedule ks on four independent blocks (n1[i], n2[i]) at once:
+// their rounds overlap in the pipeline, so this is several times faster than four one-block
+// calls, with the same outputs.
+void cycle_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t ks[32], const uint32_t* tables) noexcept;
 
 }  // namespace kelm::gost28147

@@ -14,7 +14,7 @@ namespace kelm::gost28147 {
 namespace {
 
 using WordsFn = void (*)(uint32_t&, uint32_t&, const uint32_t*, const uint32_t*) noexcept;
-using WordsX4Fn = void (*)(uint32_t*, uint32_t*, const uint32_t*, const uint32_t*) noexcept;
+using ScheduleFn = void (*)(uint32_t*, const uint32_t*) noexcept;
 
 const uint32_t* tables_of(const GOST28147State& s) noexcept { return &s.tables.t[0][0]; }
 
@@ -23,10 +23,11 @@ const uint32_t* tables_of(const GOST28147State& s) noexcept { return &s.tables.t
 uint8_t* reg_bytes(GOST28147State& s) noexcept { return reinterpret_cast<uint8_t*>(s.reg); }
 
 void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn one,
-            WordsX4Fn four) noexcept {
-  uint32_t k[8];
+            ScheduleFn schedule) noexcept {
+  uint32_t k[8], ks[32];
   load_key(k, s.key);
-  WipeOnExit wipe_k(k, sizeof k);
+  schedule(ks, k);
+  WipeOnExit wipe_k(k, sizeof k), wipe_ks(ks, sizeof ks);
   const uint32_t* t = tables_of(s);
   for (; num_blocks >= 4; num_blocks -= 4, data += 32) {
     uint32_t n1[4], n2[4];
@@ -34,7 +35,7 @@ void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn o
       n1[i] = load_le32(data + 8 * i);
       n2[i] = load_le32(data + 8 * i + 4);
     }
-    four(n1, n2, k, t);
+    cycle_x4(n1, n2, ks, t);
     for (int i = 0; i < 4; ++i) {
       store_le32(data + 8 * i, n1[i]);
       store_le32(data + 8 * i + 4, n2[i]);
@@ -97,17 +98,18 @@ void counters_after(uint32_t y0, uint32_t y1, uint64_t n, uint32_t* n3, uint32_t
 }
 
 void ss_encrypt(const GOST28147State& s, uint8_t* data, size_t num_blocks) noexcept {
-  ss_run(s, data, num_blocks, &encrypt_words, &encrypt_words_x4);
+  ss_run(s, data, num_blocks, &encrypt_words, &encrypt_schedule);
 }
 
 void ss_decrypt(const GOST28147State& s, uint8_t* data, size_t num_blocks) noexcept {
-  ss_run(s, data, num_blocks, &decrypt_words, &decrypt_words_x4);
+  ss_run(s, data, num_blocks, &decrypt_words, &decrypt_schedule);
 }
 
 void g_crypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
-  uint32_t k[8];
+  uint32_t k[8], ks[32];
   load_key(k, s.key);
-  WipeOnExit wipe_k(k, sizeof k);
+  encrypt_schedule(ks, k);
+  WipeOnExit wipe_k(k, sizeof k), wipe_ks(ks, sizeof ks);
   const uint32_t* t = tables_of(s);
   uint8_t* reg = reg_bytes(s);
   uint32_t n3 = load_le32(reg), n4 = load_le32(reg + 4);
@@ -129,7 +131,7 @@ void g_crypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
       g1[i] = n3;
       g2[i] = n4;
     }
-    encrypt_words_x4(g1, g2, k, t);
+    cycle_x4(g1, g2, ks, t);
     for (int i = 0; i < 4; ++i) {
       xor_le32(data + 8 * i, g1[i]);
       xor_le32(data + 8 * i + 4, g2[i]);
@@ -203,9 +205,10 @@ void gofb_encrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
 }
 
 void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
-  uint32_t k[8];
+  uint32_t k[8], ks[32];
   load_key(k, s.key);
-  WipeOnExit wipe_k(k, sizeof k);
+  encrypt_schedule(ks, k);
+  WipeOnExit wipe_k(k, sizeof k), wipe_ks(ks, sizeof ks);
   const uint32_t* t = tables_of(s);
   if ((s.flags & kFlagStreamStarted) == 0) {
     reset_leftover(s);
@@ -230,7 +233,7 @@ void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
     }
     r1 = load_le32(data + 24);
     r2 = load_le32(data + 28);
-    encrypt_words_x4(g1, g2, k, t);
+    cycle_x4(g1, g2, ks, t);
     for (int i = 0; i < 4; ++i) {
       xor_le32(data + 8 * i, g1[i]);
       xor_le32(data + 8 * i + 4, g2[i]);

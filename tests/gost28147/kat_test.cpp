@@ -2,6 +2,7 @@
 // the self-test's own data, each also run from a buffer one byte off alignment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/kat.h"
@@ -14,7 +15,7 @@ using test::Bytes;
 
 // The data copied one byte into a larger buffer, so the modes see a misaligned pointer.
 struct Shifted {
-  explicit Shifted(const Bytes& b) : buf(b.size() + 1) { std::memcpy(buf.data() + 1, b.data(), b.size()); }
+  explicit Shifted(const Bytes& b) : buf(b.size() + 1) { std::copy(b.begin(), b.end(), buf.begin() + 1); }
   uint8_t* data() { return buf.data() + 1; }
   Bytes bytes() const { return Bytes(buf.begin() + 1, buf.end()); }
   Bytes buf;

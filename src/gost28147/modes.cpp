@@ -83,6 +83,43 @@ void reset_leftover(GOST28147State& s) noexcept {
   platform::wipe(s.leftover, sizeof s.leftover);
 }
 
+// The start of every gamma call: a stream not started yet is started (its leftover dropped; the
+// caller then prepares the register), otherwise saved keystream is used on the front of data.
+// Returns true when the stream was started; advances data and len past the bytes used.
+bool begin_stream(GOST28147State& s, uint8_t*& data, size_t& len, bool feedback,
+                  bool encrypting) noexcept {
+  if ((s.flags & kFlagStreamStarted) == 0) {
+    reset_leftover(s);
+    s.flags |= kFlagStreamStarted;
+    return true;
+  }
+  if (s.leftover_len != 0) {
+    const size_t used = use_leftover(s, data, len, feedback, encrypting);
+    data += used;
+    len -= used;
+  }
+  return false;
+}
+
+// The last 1..7 bytes of a GOFB call: keystream E(r1, r2); the register becomes the ciphertext
+// bytes followed by the unused keystream, which is also kept as the leftover.
+void gofb_tail(GOST28147State& s, uint8_t* data, size_t len, uint32_t& r1, uint32_t& r2,
+               const uint32_t k[8], bool encrypting) noexcept {
+  uint8_t gamma[8];
+  WipeOnExit wipe_gamma(gamma, sizeof gamma);
+  encrypt_words(r1, r2, k, tables_of(s));
+  store_le32(gamma, r1);
+  store_le32(gamma + 4, r2);
+  save_leftover(s, gamma, len);
+  for (size_t i = 0; i < len; ++i) {
+    const uint8_t in = data[i];
+    data[i] = static_cast<uint8_t>(in ^ gamma[i]);
+    gamma[i] = encrypting ? data[i] : in;
+  }
+  r1 = load_le32(gamma);
+  r2 = load_le32(gamma + 4);
+}
+
 }  // namespace
 
 void counters_after(uint32_t y0, uint32_t y1, uint64_t n, uint32_t* n3, uint32_t* n4) noexcept {
@@ -113,15 +150,8 @@ void g_crypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   const uint32_t* t = tables_of(s);
   uint8_t* reg = reg_bytes(s);
   uint32_t n3 = load_le32(reg), n4 = load_le32(reg + 4);
-  if ((s.flags & kFlagStreamStarted) == 0) {
-    reset_leftover(s);
+  if (begin_stream(s, data, len, false, false))
     encrypt_words(n3, n4, k, t);  // the register holds the synchro: (N3, N4) := E(S)
-    s.flags |= kFlagStreamStarted;
-  } else if (s.leftover_len != 0) {
-    const size_t used = use_leftover(s, data, len, false, false);
-    data += used;
-    len -= used;
-  }
   uint32_t g1[4], g2[4];
   WipeOnExit wipe_g1(g1, sizeof g1), wipe_g2(g2, sizeof g2);
   for (; len >= 32; len -= 32, data += 32) {
@@ -168,14 +198,7 @@ void gofb_encrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   load_key(k, s.key);
   WipeOnExit wipe_k(k, sizeof k);
   const uint32_t* t = tables_of(s);
-  if ((s.flags & kFlagStreamStarted) == 0) {
-    reset_leftover(s);  // the register holds the synchro
-    s.flags |= kFlagStreamStarted;
-  } else if (s.leftover_len != 0) {
-    const size_t used = use_leftover(s, data, len, true, true);
-    data += used;
-    len -= used;
-  }
+  begin_stream(s, data, len, true, true);  // a new stream's register holds the synchro
   uint8_t* reg = reg_bytes(s);
   uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
   // Each block's keystream is the encryption of the previous ciphertext: inherently serial.
@@ -186,20 +209,7 @@ void gofb_encrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
     store_le32(data, r1);
     store_le32(data + 4, r2);
   }
-  if (len > 0) {
-    uint8_t gamma[8];
-    WipeOnExit wipe_gamma(gamma, sizeof gamma);
-    encrypt_words(r1, r2, k, t);
-    store_le32(gamma, r1);
-    store_le32(gamma + 4, r2);
-    save_leftover(s, gamma, len);
-    for (size_t i = 0; i < len; ++i) {
-      data[i] ^= gamma[i];
-      gamma[i] = data[i];  // the register takes the ciphertext byte, keeps gamma[len..7]
-    }
-    r1 = load_le32(gamma);
-    r2 = load_le32(gamma + 4);
-  }
+  if (len > 0) gofb_tail(s, data, len, r1, r2, k, true);
   store_le32(reg, r1);
   store_le32(reg + 4, r2);
 }
@@ -210,14 +220,7 @@ void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   encrypt_schedule(ks, k);
   WipeOnExit wipe_k(k, sizeof k), wipe_ks(ks, sizeof ks);
   const uint32_t* t = tables_of(s);
-  if ((s.flags & kFlagStreamStarted) == 0) {
-    reset_leftover(s);
-    s.flags |= kFlagStreamStarted;
-  } else if (s.leftover_len != 0) {
-    const size_t used = use_leftover(s, data, len, true, false);
-    data += used;
-    len -= used;
-  }
+  begin_stream(s, data, len, true, false);
   uint8_t* reg = reg_bytes(s);
   uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
   // The ciphertext is all known, so four keystream blocks (from the register and the first three
@@ -248,21 +251,7 @@ void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
     store_le32(data, r1 ^ g1[0]);
     store_le32(data + 4, r2 ^ g2[0]);
   }
-  if (len > 0) {
-    uint8_t gamma[8];
-    WipeOnExit wipe_gamma(gamma, sizeof gamma);
-    encrypt_words(r1, r2, k, t);
-    store_le32(gamma, r1);
-    store_le32(gamma + 4, r2);
-    save_leftover(s, gamma, len);
-    for (size_t i = 0; i < len; ++i) {
-      const uint8_t in = data[i];
-      data[i] = static_cast<uint8_t>(in ^ gamma[i]);
-      gamma[i] = in;
-    }
-    r1 = load_le32(gamma);
-    r2 = load_le32(gamma + 4);
-  }
+  if (len > 0) gofb_tail(s, data, len, r1, r2, k, false);
   store_le32(reg, r1);
   store_le32(reg + 4, r2);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "gost28147/block.h"
+#include "gost28147/named_sboxes.h"
 #include "gost28147/sbox.h"
 #include "kelmbase/gost28147.h"
 
@@ -38,7 +39,7 @@ std::vector<uint8_t>& Buffer() {
 GOST28147State* KelmState() {
   GOST28147State* s = GOST28147AcquireState();
   GOST28147SetStateParameters(s, kKey, GOST28147_PARAM_KEY);
-  GOST28147SetStateParameters(s, &kelm::gost28147::kSBoxCryptoProA, GOST28147_PARAM_SBOX);
+  GOST28147SetStateParameters(s, kelm::gost28147::kSBoxCryptoProA, GOST28147_PARAM_SBOX);
   GOST28147SetStateParameters(s, kSynchro, GOST28147_PARAM_SYNCHRO);
   return s;
 }
@@ -87,7 +88,7 @@ void Kelm_GOFB_Decrypt(benchmark::State& st) {
 // The one-block routine in a loop: what the four-block interleave gains.
 void Kelm_SS_OneBlockAtATime(benchmark::State& state) {
   GOST28147SBoxTables t;
-  GOST28147UncompressSBox(kelm::gost28147::kSBoxCryptoProA.bytes, &t.t[0][0]);
+  GOST28147UncompressSBox(kelm::gost28147::kSBoxCryptoProA, &t.t[0][0]);
   auto& buf = Buffer();
   for (auto _ : state) {
     for (size_t off = 0; off < kBufferBytes; off += 8)

@@ -9,6 +9,7 @@
 
 #include "common/kat.h"
 #include "gost28147/selftest.h"
+#include "platform/platform.h"
 #include "gost_test_util.h"
 
 namespace {
@@ -194,6 +195,18 @@ TEST(State, EmptyCallsSucceed) {
 
 TEST(SelfTest, Passes) { EXPECT_EQ(1, GOST28147SelfTest()); }
 
+TEST(SelfTest, AllocationFailuresAreReported) {
+  kelm::platform::fail_allocation_after(0);
+  EXPECT_EQ(nullptr, GOST28147AcquireState());
+  // Each of the four parts acquires one state: a failure in any of them fails the self-test.
+  for (int n = 0; n < 4; ++n) {
+    kelm::platform::fail_allocation_after(n);
+    EXPECT_EQ(0, GOST28147SelfTest()) << n;
+  }
+  kelm::platform::fail_allocation_after(-1);
+  EXPECT_EQ(1, GOST28147SelfTest());
+}
+
 // Each case of the table inside the library is a block of the test data with the same values,
 // and the parts have the counts and sizes they are meant to have.
 TEST(SelfTest, TableMatchesTestData) {
@@ -204,7 +217,7 @@ TEST(SelfTest, TableMatchesTestData) {
   for (int p = 0; p < 4; ++p) {
     const g::SelfTestPart& part = g::kSelfTestParts[p];
     ASSERT_EQ(counts[p], part.count);
-    EXPECT_EQ(test::Hex(test::PackedSBox(part.sbox_name)), test::Hex(part.sbox->bytes, 64));
+    EXPECT_EQ(test::Hex(test::PackedSBox(part.sbox_name)), test::Hex(part.sbox, 64));
     std::set<std::string> keys;
     for (size_t i = 0; i < part.count; ++i) {
       const g::SelfTestCase& c = part.cases[i];

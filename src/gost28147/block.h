@@ -35,9 +35,10 @@ inline uint32_t round_f(uint32_t x, const uint32_t* t) noexcept {
 void encrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept;
 void decrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept;
 
-// The 32-round cycle under the schedule ks on four independent blocks (n1[i], n2[i]) at once:
-// their rounds overlap in the pipeline, so this is several times faster than four one-block
+// The 32-round cycle under the schedule ks on four or eight independent blocks (n1[i], n2[i])
+// at once: their rounds overlap in the pipeline, so this is several times faster than one-block
 // calls, with the same outputs.
 void cycle_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t ks[32], const uint32_t* tables) noexcept;
+void cycle_x8(uint32_t n1[8], uint32_t n2[8], const uint32_t ks[32], const uint32_t* tables) noexcept;
 
 }  // namespace kelm::gost28147

@@ -1,9 +1,38 @@
-// Four independent blocks through the 32-round cycle side by side. One block is a chain of
-// dependent lookups; four chains interleaved keep the load ports busy, with the same outputs as
-// four calls of the one-block routines. Table-driven, not constant time.
+// Independent blocks through the 32-round cycle side by side, four or eight at a time. One block
+// is a chain of dependent lookups; several chains interleaved keep the load ports busy, with the
+// same outputs as one-block calls. Table-driven, not constant time.
 #include "gost28147/block.h"
 
 namespace kelm::gost28147 {
+namespace {
+
+// N lanes (n1[i], n2[i]) under the round-key schedule ks. Two rounds per step:
+// b ^= f(a + ks[r]), then a ^= f(b + ks[r + 1]); the exchanges are implied by the naming. The
+// unrolled lane loops keep the lanes in registers; round keys are read as memory operands.
+template <int N>
+inline void cycle_lanes(uint32_t* n1, uint32_t* n2, const uint32_t* ks, const uint32_t* t) noexcept {
+  uint32_t a[N], b[N];
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    a[i] = n1[i];
+    b[i] = n2[i];
+  }
+  for (int r = 0; r < 32; r += 2) {
+    const uint32_t ka = ks[r], kb = ks[r + 1];
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) b[i] ^= round_f(a[i] + ka, t);
+#pragma GCC unroll 8
+    for (int i = 0; i < N; ++i) a[i] ^= round_f(b[i] + kb, t);
+  }
+  // No exchange after the 32nd round: N1 = b, N2 = a.
+#pragma GCC unroll 8
+  for (int i = 0; i < N; ++i) {
+    n1[i] = b[i];
+    n2[i] = a[i];
+  }
+}
+
+}  // namespace
 
 void encrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept {
   for (int i = 0; i < 24; ++i) ks[i] = k[i % 8];
@@ -16,24 +45,11 @@ void decrypt_schedule(uint32_t ks[32], const uint32_t k[8]) noexcept {
 }
 
 void cycle_x4(uint32_t n1[4], uint32_t n2[4], const uint32_t ks[32], const uint32_t* t) noexcept {
-  uint32_t a0 = n1[0], a1 = n1[1], a2 = n1[2], a3 = n1[3];
-  uint32_t b0 = n2[0], b1 = n2[1], b2 = n2[2], b3 = n2[3];
-  // Two rounds per step: b ^= f(a + k[r]), then a ^= f(b + k[r + 1]); the exchanges are implied
-  // by the naming. The lanes stay in registers, the round keys are read as memory operands.
-  for (int r = 0; r < 32; r += 2) {
-    const uint32_t ka = ks[r], kb = ks[r + 1];
-    b0 ^= round_f(a0 + ka, t);
-    b1 ^= round_f(a1 + ka, t);
-    b2 ^= round_f(a2 + ka, t);
-    b3 ^= round_f(a3 + ka, t);
-    a0 ^= round_f(b0 + kb, t);
-    a1 ^= round_f(b1 + kb, t);
-    a2 ^= round_f(b2 + kb, t);
-    a3 ^= round_f(b3 + kb, t);
-  }
-  // No exchange after the 32nd round: N1 = b, N2 = a.
-  n1[0] = b0; n1[1] = b1; n1[2] = b2; n1[3] = b3;
-  n2[0] = a0; n2[1] = a1; n2[2] = a2; n2[3] = a3;
+  cycle_lanes<4>(n1, n2, ks, t);
+}
+
+void cycle_x8(uint32_t n1[8], uint32_t n2[8], const uint32_t ks[32], const uint32_t* t) noexcept {
+  cycle_lanes<8>(n1, n2, ks, t);
 }
 
 }  // namespace kelm::gost28147

@@ -1,6 +1,7 @@
 // Simple substitution, gamma (G) and gamma-with-feedback (GOFB) modes, the leftover keystream
 // that lets a stream be split over calls anywhere, and the gamma-mode seek. Independent blocks
-// (SS, G keystream, GOFB decryption) go four at a time through the interleaved cycle.
+// (SS, G keystream, GOFB decryption) go eight (then four) at a time through the interleaved
+// cycle.
 // Table-driven, not constant time.
 #include <cstring>
 
@@ -22,6 +23,74 @@ const uint32_t* tables_of(const GOST28147State& s) noexcept { return &s.tables.t
 // little-endian, or GOFB's last ciphertext block.
 uint8_t* reg_bytes(GOST28147State& s) noexcept { return reinterpret_cast<uint8_t*>(s.reg); }
 
+// XORs the word into the 4 bytes at p (little-endian).
+inline void xor_le32(uint8_t* p, uint32_t w) noexcept { store_le32(p, load_le32(p) ^ w); }
+
+// The interleaved cycle on N = 4 or 8 lanes.
+template <int N>
+inline void cycle_n(uint32_t* w1, uint32_t* w2, const uint32_t* ks, const uint32_t* t) noexcept {
+  if constexpr (N == 8)
+    cycle_x8(w1, w2, ks, t);
+  else
+    cycle_x4(w1, w2, ks, t);
+}
+
+// The bulk steps of the modes on N blocks at once; w1, w2 are the caller's scratch (N words each,
+// wiped by the caller), so that keystream never sits in an unwiped local.
+
+// SS: N blocks of data in place.
+template <int N>
+void ss_group(uint8_t* data, uint32_t* w1, uint32_t* w2, const uint32_t* ks,
+              const uint32_t* t) noexcept {
+  for (int i = 0; i < N; ++i) {
+    w1[i] = load_le32(data + 8 * i);
+    w2[i] = load_le32(data + 8 * i + 4);
+  }
+  cycle_n<N>(w1, w2, ks, t);
+  for (int i = 0; i < N; ++i) {
+    store_le32(data + 8 * i, w1[i]);
+    store_le32(data + 8 * i + 4, w2[i]);
+  }
+}
+
+// G: the next N counter values, their keystream XORed into N blocks.
+template <int N>
+void g_group(uint8_t* data, uint32_t& n3, uint32_t& n4, uint32_t* w1, uint32_t* w2,
+             const uint32_t* ks, const uint32_t* t) noexcept {
+  for (int i = 0; i < N; ++i) {
+    n3 += kC2;
+    n4 = step_n4(n4);
+    w1[i] = n3;
+    w2[i] = n4;
+  }
+  cycle_n<N>(w1, w2, ks, t);
+  for (int i = 0; i < N; ++i) {
+    xor_le32(data + 8 * i, w1[i]);
+    xor_le32(data + 8 * i + 4, w2[i]);
+  }
+}
+
+// GOFB decryption: the ciphertext is all known, so the keystream of N blocks (from the register
+// (r1, r2) and the first N - 1 ciphertext blocks) is computed at once; the register becomes the
+// last ciphertext block.
+template <int N>
+void gofb_decrypt_group(uint8_t* data, uint32_t& r1, uint32_t& r2, uint32_t* w1, uint32_t* w2,
+                        const uint32_t* ks, const uint32_t* t) noexcept {
+  w1[0] = r1;
+  w2[0] = r2;
+  for (int i = 1; i < N; ++i) {
+    w1[i] = load_le32(data + 8 * (i - 1));
+    w2[i] = load_le32(data + 8 * (i - 1) + 4);
+  }
+  r1 = load_le32(data + 8 * (N - 1));
+  r2 = load_le32(data + 8 * (N - 1) + 4);
+  cycle_n<N>(w1, w2, ks, t);
+  for (int i = 0; i < N; ++i) {
+    xor_le32(data + 8 * i, w1[i]);
+    xor_le32(data + 8 * i + 4, w2[i]);
+  }
+}
+
 void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn one,
             ScheduleFn schedule) noexcept {
   uint32_t k[8], ks[32];
@@ -29,17 +98,13 @@ void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn o
   schedule(ks, k);
   WipeOnExit wipe_k(k, sizeof k), wipe_ks(ks, sizeof ks);
   const uint32_t* t = tables_of(s);
-  for (; num_blocks >= 4; num_blocks -= 4, data += 32) {
-    uint32_t n1[4], n2[4];
-    for (int i = 0; i < 4; ++i) {
-      n1[i] = load_le32(data + 8 * i);
-      n2[i] = load_le32(data + 8 * i + 4);
-    }
-    cycle_x4(n1, n2, ks, t);
-    for (int i = 0; i < 4; ++i) {
-      store_le32(data + 8 * i, n1[i]);
-      store_le32(data + 8 * i + 4, n2[i]);
-    }
+  uint32_t w1[8], w2[8];
+  WipeOnExit wipe_w1(w1, sizeof w1), wipe_w2(w2, sizeof w2);
+  for (; num_blocks >= 8; num_blocks -= 8, data += 64) ss_group<8>(data, w1, w2, ks, t);
+  if (num_blocks >= 4) {
+    ss_group<4>(data, w1, w2, ks, t);
+    num_blocks -= 4;
+    data += 32;
   }
   for (; num_blocks > 0; --num_blocks, data += 8) {
     uint32_t n1 = load_le32(data), n2 = load_le32(data + 4);
@@ -48,9 +113,6 @@ void ss_run(const GOST28147State& s, uint8_t* data, size_t num_blocks, WordsFn o
     store_le32(data + 4, n2);
   }
 }
-
-// XORs the word into the 4 bytes at p (little-endian).
-inline void xor_le32(uint8_t* p, uint32_t w) noexcept { store_le32(p, load_le32(p) ^ w); }
 
 // Uses up to len of the c = s.leftover_len saved keystream bytes on the front of data and returns
 // how many it used. With feedback, each ciphertext byte (the output when encrypting, the input
@@ -152,20 +214,13 @@ void g_crypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   uint32_t n3 = load_le32(reg), n4 = load_le32(reg + 4);
   if (begin_stream(s, data, len, false, false))
     encrypt_words(n3, n4, k, t);  // the register holds the synchro: (N3, N4) := E(S)
-  uint32_t g1[4], g2[4];
+  uint32_t g1[8], g2[8];
   WipeOnExit wipe_g1(g1, sizeof g1), wipe_g2(g2, sizeof g2);
-  for (; len >= 32; len -= 32, data += 32) {
-    for (int i = 0; i < 4; ++i) {
-      n3 += kC2;
-      n4 = step_n4(n4);
-      g1[i] = n3;
-      g2[i] = n4;
-    }
-    cycle_x4(g1, g2, ks, t);
-    for (int i = 0; i < 4; ++i) {
-      xor_le32(data + 8 * i, g1[i]);
-      xor_le32(data + 8 * i + 4, g2[i]);
-    }
+  for (; len >= 64; len -= 64, data += 64) g_group<8>(data, n3, n4, g1, g2, ks, t);
+  if (len >= 32) {
+    g_group<4>(data, n3, n4, g1, g2, ks, t);
+    len -= 32;
+    data += 32;
   }
   for (; len >= 8; len -= 8, data += 8) {
     n3 += kC2;
@@ -223,24 +278,13 @@ void gofb_decrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   begin_stream(s, data, len, true, false);
   uint8_t* reg = reg_bytes(s);
   uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
-  // The ciphertext is all known, so four keystream blocks (from the register and the first three
-  // ciphertext blocks) are computed at once.
-  uint32_t g1[4], g2[4];
+  uint32_t g1[8], g2[8];
   WipeOnExit wipe_g1(g1, sizeof g1), wipe_g2(g2, sizeof g2);
-  for (; len >= 32; len -= 32, data += 32) {
-    g1[0] = r1;
-    g2[0] = r2;
-    for (int i = 1; i < 4; ++i) {
-      g1[i] = load_le32(data + 8 * (i - 1));
-      g2[i] = load_le32(data + 8 * (i - 1) + 4);
-    }
-    r1 = load_le32(data + 24);
-    r2 = load_le32(data + 28);
-    cycle_x4(g1, g2, ks, t);
-    for (int i = 0; i < 4; ++i) {
-      xor_le32(data + 8 * i, g1[i]);
-      xor_le32(data + 8 * i + 4, g2[i]);
-    }
+  for (; len >= 64; len -= 64, data += 64) gofb_decrypt_group<8>(data, r1, r2, g1, g2, ks, t);
+  if (len >= 32) {
+    gofb_decrypt_group<4>(data, r1, r2, g1, g2, ks, t);
+    len -= 32;
+    data += 32;
   }
   for (; len >= 8; len -= 8, data += 8) {
     g1[0] = r1;

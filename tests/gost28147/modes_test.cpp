@@ -43,6 +43,44 @@ Bytes RunSplit(StreamFn fn, Bytes data, std::vector<size_t> cuts, GOST28147State
   return data;
 }
 
+// SS over 0..20 blocks (the eight- and four-block paths and single blocks in every mix) against
+// the one-block routine.
+TEST(SSMode, EveryBlockCountMatchesOneBlockAtATime) {
+  auto st = StreamState("test3411");
+  for (uint32_t blocks = 0; blocks <= 20; ++blocks) {
+    const Bytes data = test::RandomBytes(8 * blocks, 60 + blocks);
+    Bytes ours = data, model = data;
+    ASSERT_EQ(1, GOST28147EncryptDataSSMode(ours.data(), blocks, st.get()));
+    for (uint32_t i = 0; i < blocks; ++i)
+      GOST28147EncryptBlocks(model.data() + 8 * i, Key().data(), &st->tables.t[0][0]);
+    ASSERT_EQ(test::Hex(model), test::Hex(ours)) << blocks;
+    ASSERT_EQ(1, GOST28147DecryptDataSSMode(ours.data(), blocks, st.get()));
+    ASSERT_EQ(test::Hex(data), test::Hex(ours)) << blocks;
+  }
+}
+
+// G over 0..200 bytes against counters stepped here and the one-block routine.
+TEST(GMode, EveryLengthMatchesCounterModel) {
+  auto st = StreamState();
+  Bytes y = Synchro();
+  GOST28147EncryptBlocks(y.data(), Key().data(), &st->tables.t[0][0]);
+  for (size_t len = 0; len <= 200; ++len) {
+    const Bytes data = test::RandomBytes(len, 70 + len);
+    Bytes model = data;
+    uint32_t n3 = kelm::load_le32(y.data()), n4 = kelm::load_le32(y.data() + 4);
+    for (size_t at = 0; at < len; at += 8) {
+      n3 += kC2;
+      n4 = kelm::gost28147::step_n4(n4);
+      uint8_t gamma[8];
+      kelm::store_le32(gamma, n3);
+      kelm::store_le32(gamma + 4, n4);
+      GOST28147EncryptBlocks(gamma, Key().data(), &st->tables.t[0][0]);
+      for (size_t i = 0; i < 8 && at + i < len; ++i) model[at + i] ^= gamma[i];
+    }
+    ASSERT_EQ(test::Hex(model), test::Hex(RunSplit(GOST28147EncryptDataGMode, data, {}, st.get()))) << len;
+  }
+}
+
 TEST(GMode, TwentyFiveBytesInOneCallOrThreeCalls) {
   const auto v = test::FindKat("gost28147.txt", "name", "g_dke1_25");
   auto st = test::MakeState(v.bytes("key"), test::PackedSBox(v.text("sbox")), v.bytes("iv"));
@@ -238,6 +276,13 @@ TEST(GOFBMode, LongDecryptionUsesTheSameKeystream) {
   const Bytes cipher = RunSplit(GOST28147EncryptDataGOFBMode, data, {}, st.get());
   ASSERT_EQ(test::Hex(data), test::Hex(RunSplit(GOST28147DecryptDataGOFBMode, cipher, {}, st.get())));
   ASSERT_EQ(test::Hex(data), test::Hex(RunSplit(GOST28147DecryptDataGOFBMode, cipher, {5, 77, 500}, st.get())));
+  // Every length up to 200 (all mixes of the eight- and four-block paths and single blocks).
+  for (size_t len = 0; len <= 200; ++len) {
+    const Bytes part(data.begin(), data.begin() + static_cast<long>(len));
+    const Bytes c = RunSplit(GOST28147EncryptDataGOFBMode, part, {}, st.get());
+    ASSERT_EQ(test::Hex(Bytes(cipher.begin(), cipher.begin() + static_cast<long>(len))), test::Hex(c));
+    ASSERT_EQ(test::Hex(part), test::Hex(RunSplit(GOST28147DecryptDataGOFBMode, c, {}, st.get()))) << len;
+  }
 }
 
 TEST(Modes, GAndGOFBShareTheRegister) {

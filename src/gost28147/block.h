@@ -18,6 +18,17 @@ void decrypt_words(uint32_t& n1, uint32_t& n2, const uint32_t k[8], const uint32
 // The MAC's 16 rounds (K0..K7 twice, every round followed by the exchange) on (n1, n2).
 void mac_rounds(uint32_t& n1, uint32_t& n2, const uint32_t k[8], const uint32_t* tables) noexcept;
 
+// Gamma with feedback over num_blocks whole blocks of data in place: each block is XORed with
+// the encryption of the register (r1, r2), and the resulting ciphertext becomes the register.
+// One loop with the key in registers: the blocks depend on each other, so this is serial.
+void feedback_encrypt_blocks(uint32_t& r1, uint32_t& r2, const uint32_t k[8],
+                             const uint32_t* tables, uint8_t* data, size_t num_blocks) noexcept;
+
+// The MAC over num_blocks whole 8-byte blocks of data: each XORed into (n1, n2) (bytes 0..3 into
+// n1, 4..7 into n2, little-endian), then the 16 rounds. One loop with the key in registers.
+void mac_blocks(uint32_t& n1, uint32_t& n2, const uint32_t k[8], const uint32_t* tables,
+                const uint8_t* data, size_t num_blocks) noexcept;
+
 // Reads the key as eight little-endian words.
 void load_key(uint32_t k[8], const uint8_t* key) noexcept;
 

@@ -16,11 +16,9 @@ void mac_compute(GOST28147State& s, const uint8_t* data, size_t len) noexcept {
   const uint32_t* t = &s.tables.t[0][0];
   // The register is zero for a new state and after every read, so one call covers one message.
   uint32_t n1 = s.mac_reg[0], n2 = s.mac_reg[1];
-  for (; len >= 8; len -= 8, data += 8) {
-    n1 ^= load_le32(data);
-    n2 ^= load_le32(data + 4);
-    mac_rounds(n1, n2, k, t);
-  }
+  mac_blocks(n1, n2, k, t, data, len / 8);
+  data += len & ~static_cast<size_t>(7);
+  len &= 7;
   if (len > 0) {
     uint8_t last[8] = {};
     WipeOnExit wipe_last(last, sizeof last);

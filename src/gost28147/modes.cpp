@@ -257,13 +257,9 @@ void gofb_encrypt(GOST28147State& s, uint8_t* data, size_t len) noexcept {
   uint8_t* reg = reg_bytes(s);
   uint32_t r1 = load_le32(reg), r2 = load_le32(reg + 4);
   // Each block's keystream is the encryption of the previous ciphertext: inherently serial.
-  for (; len >= 8; len -= 8, data += 8) {
-    encrypt_words(r1, r2, k, t);
-    r1 ^= load_le32(data);
-    r2 ^= load_le32(data + 4);
-    store_le32(data, r1);
-    store_le32(data + 4, r2);
-  }
+  feedback_encrypt_blocks(r1, r2, k, t, data, len / 8);
+  data += len & ~static_cast<size_t>(7);
+  len &= 7;
   if (len > 0) gofb_tail(s, data, len, r1, r2, k, true);
   store_le32(reg, r1);
   store_le32(reg + 4, r2);

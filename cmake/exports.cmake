@@ -27,7 +27,9 @@ function(kelm_apply_exports target list_file)
   file(WRITE ${CMAKE_BINARY_DIR}/kelmbase.map "${map}")
   file(WRITE ${CMAKE_BINARY_DIR}/kelmbase.def "${def}")
   if(WIN32)
+    # The module-definition file names the DLL kelmbase, without MinGW's usual "lib" prefix.
     target_sources(${target} PRIVATE ${CMAKE_BINARY_DIR}/kelmbase.def)
+    set_target_properties(${target} PROPERTIES PREFIX "")
   else()
     target_link_options(${target} PRIVATE
       -Wl,--version-script=${CMAKE_BINARY_DIR}/kelmbase.map -Wl,--no-undefined)

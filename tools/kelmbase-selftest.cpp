@@ -43,7 +43,7 @@ constexpr SelfTest kSelfTests[] = {
     {"GOST 34.311-95", "GOST34311SelfTest", false, 0},
     {"GOST 34.311-95 HMAC", "GOST34311HMACSelfTest", false, 0},
     {"PBKDF2 (GOST 34.311-95 HMAC)", "PBKDF2SelfTest", false, 0},
-    {"PBKDF (GOST 28147-89 MAC)", "PBKDFMACSelfTest", false, 0},
+    {"PKCS #12 MAC key derivation (GOST 34.311-95)", "PBKDFMACSelfTest", false, 0},
     {"DSTU 4145 pseudo-random generator", "DSTU4145PseudoRNGSelfTest", false, 0},
     {"DSTU 4145 (polynomial basis)", "DSTU4145SelfTest", true, 0x1BE},
     {"DSTU 4145 (normal basis)", "DSTU4145SelfTest", true, 0x1BF},
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   for (const SelfTest& t : kSelfTests) {
     void* fn = find_symbol(lib, t.symbol);
     if (fn == nullptr) {
-      std::printf("%-36s not in this build\n", t.family);
+      std::printf("%-46s not in this build\n", t.family);
       ++absent;
       continue;
     }
@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
                                         : reinterpret_cast<NoArgTest>(fn)();
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    std::printf("%-36s %s  %9.3f ms\n", t.family, ok == 1 ? "pass" : "FAIL", ms);
+    std::printf("%-46s %s  %9.3f ms\n", t.family, ok == 1 ? "pass" : "FAIL", ms);
     (ok == 1 ? passed : failed) += 1;
   }
   std::printf("selftest: %d passed, %d failed, %d not built\n", passed, failed, absent);

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Cross-builds kelmbase.dll, the test suite and kelmbase-selftest.exe with MinGW-w64 and runs them
+# under Wine through ctest. One Wine server, with its output on /dev/null, serves the whole build
+# (test discovery runs each test program) and the test run, so neither waits on its pipes; it is
+# stopped at the end whatever happens.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+jobs="${KELM_JOBS:-$(nproc)}"
+dir=build-windows
+start=$SECONDS
+
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+trap '"$dir/wine-run" --stop' EXIT
+"$dir/wine-run" --start
+cmake --build "$dir" -j"$jobs"
+ctest --test-dir "$dir" --output-on-failure -j"$jobs"
+echo "Windows build and tests under Wine: $((SECONDS - start)) s"

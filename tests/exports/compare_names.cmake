@@ -1,0 +1,15 @@
+# kelm_expect_same_names(expected_var actual_var): fails, naming the differences, unless the two
+# lists hold the same names.
+function(kelm_expect_same_names expected_var actual_var)
+  set(missing ${${expected_var}})
+  if(${actual_var})
+    list(REMOVE_ITEM missing ${${actual_var}})
+  endif()
+  set(extra ${${actual_var}})
+  if(${expected_var})
+    list(REMOVE_ITEM extra ${${expected_var}})
+  endif()
+  if(missing OR extra)
+    message(FATAL_ERROR "exported names differ from the list\n  missing: ${missing}\n  extra: ${extra}")
+  endif()
+endfunction()

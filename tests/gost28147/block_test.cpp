@@ -101,6 +101,45 @@ TEST(Gost28147Block, DecryptInvertsEncryptForAnySBox) {
   }
 }
 
+// The interleaved cycles on 4 and 8 lanes against the one-block routines.
+template <int N, typename Cycle>
+void CheckLanes(Cycle cycle) {
+  for (uint64_t seed = 1; seed <= 50; ++seed) {
+    const auto t = Tables(test::RandomBytes(64, seed));
+    const Bytes key = test::RandomBytes(32, seed + 3000);
+    uint32_t k[8], ks_enc[32], ks_dec[32];
+    kelm::gost28147::load_key(k, key.data());
+    kelm::gost28147::encrypt_schedule(ks_enc, k);
+    kelm::gost28147::decrypt_schedule(ks_dec, k);
+    const Bytes words = test::RandomBytes(8 * N, seed + 4000);
+    uint32_t n1[N], n2[N], e1[N], e2[N], d1[N], d2[N];
+    std::memcpy(n1, words.data(), 4 * N);
+    std::memcpy(n2, words.data() + 4 * N, 4 * N);
+    std::memcpy(e1, n1, sizeof n1);
+    std::memcpy(e2, n2, sizeof n2);
+    cycle(e1, e2, ks_enc, &t.t[0][0]);
+    std::memcpy(d1, n1, sizeof n1);
+    std::memcpy(d2, n2, sizeof n2);
+    cycle(d1, d2, ks_dec, &t.t[0][0]);
+    for (int i = 0; i < N; ++i) {
+      uint32_t a = n1[i], b = n2[i];
+      kelm::gost28147::encrypt_words(a, b, k, &t.t[0][0]);
+      ASSERT_EQ(a, e1[i]) << seed << " " << i;
+      ASSERT_EQ(b, e2[i]) << seed << " " << i;
+      a = n1[i];
+      b = n2[i];
+      kelm::gost28147::decrypt_words(a, b, k, &t.t[0][0]);
+      ASSERT_EQ(a, d1[i]) << seed << " " << i;
+      ASSERT_EQ(b, d2[i]) << seed << " " << i;
+    }
+  }
+}
+
+TEST(Gost28147Block, InterleavedLanesMatchOneAtATime) {
+  CheckLanes<4>(kelm::gost28147::cycle_x4);
+  CheckLanes<8>(kelm::gost28147::cycle_x8);
+}
+
 }  // namespace
 
 namespace {

@@ -1,0 +1,73 @@
+// The exported DSTU 7564 hash functions: check the handle, flags and type code, then call the
+// state routines.
+#include <cstring>
+
+#include "dstu7564/state.h"
+#include "kelmbase/dstu7564.h"
+
+using namespace kelm::dstu7564;
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" DSTU7564State* DSTU7564AcquireState() noexcept { return acquire_state(); }
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" void DSTU7564ReleaseState(DSTU7564State* state) noexcept { release_state(state); }
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564SetStateParameters(DSTU7564State* state, const void* data,
+                                              uint32_t type) noexcept {
+  if (state == nullptr) return 0;
+  switch (type) {
+    case kParamSBoxes:
+      if (data == nullptr) return 0;
+      set_sboxes(state, *static_cast<const DSTUSBoxSet*>(data));
+      return 1;
+    case kParamHashSize: {
+      if (data == nullptr) return 0;
+      uint32_t n;
+      std::memcpy(&n, data, sizeof n);
+      if (!valid_hash_bits(n)) return 0;
+      restart(state, n);
+      return 1;
+    }
+    case kParamCloseSegment:
+      if (!accepts_data(*state)) return 0;
+      DSTU7564PadMessage(state);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564GetStateParameters(DSTU7564State* state, void* out,
+                                              uint32_t type) noexcept {
+  if (state == nullptr || out == nullptr) return 0;
+  switch (type) {
+    case kParamHashSize:
+      if (!has_flags(*state, kFlagRunning)) return 0;
+      std::memcpy(out, &state->hash_bits, sizeof state->hash_bits);
+      return 1;
+    case kParamHashValue:
+      if (!has_flags(*state, kFlagRunning | kFlagFinished)) return 0;
+      std::memcpy(out, hash_value(*state), state->hash_bits / 8);
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564HashData(const uint8_t* data, uint64_t bits,
+                                    DSTU7564State* state) noexcept {
+  if (state == nullptr || !accepts_data(*state)) return 0;
+  if (bits != 0 && data == nullptr) return 0;
+  return hash_data(state, data, bits) ? 1 : 0;
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564FinalizeHash(DSTU7564State* state) noexcept {
+  if (state == nullptr || !accepts_data(*state)) return 0;
+  finalize(state);
+  return 1;
+}

@@ -1,0 +1,78 @@
+// The exported DSTU 7564 HMAC / MAC functions: check the handle, flags and type code, then call
+// the keyed steps.
+#include <cstring>
+
+#include "dstu7564/hmac_state.h"
+#include "kelmbase/dstu7564.h"
+
+using namespace kelm::dstu7564;
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" DSTU7564HMACState* DSTU7564HMACAcquireState() noexcept { return acquire_mac_state(); }
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" void DSTU7564HMACReleaseState(DSTU7564HMACState* state) noexcept {
+  release_mac_state(state);
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564HMACSetStateParameters(DSTU7564HMACState* state, const void* data,
+                                                  uint32_t type) noexcept {
+  if (state == nullptr) return 0;
+  if (data == nullptr && type != kMacParamHmacKey) return 0;
+  switch (type) {
+    case kMacParamSBoxes:
+      set_sboxes(state->inner, *static_cast<const DSTUSBoxSet*>(data));
+      return 1;
+    case kMacParamHashSize: {
+      uint32_t n;
+      std::memcpy(&n, data, sizeof n);
+      if (!valid_hash_bits(n)) return 0;
+      mac_set_size(state, n);
+      return 1;
+    }
+    case kMacParamMacKey:
+      if (!has_flags(*state, kMacFlagSize)) return 0;
+      mac_set_key(state, static_cast<const uint8_t*>(data));
+      return 1;
+    case kMacParamHmacKeyBits:
+      std::memcpy(&state->key_bits, data, sizeof state->key_bits);
+      state->flags |= kMacFlagKeyBits;
+      return 1;
+    case kMacParamHmacKey: {
+      if (!has_flags(*state, kMacFlagSize)) return 0;
+      const uint64_t bits = has_flags(*state, kMacFlagKeyBits) ? state->key_bits : state->hash_bits;
+      if (bits != 0 && data == nullptr) return 0;
+      hmac_set_key(state, static_cast<const uint8_t*>(data), bits);
+      return 1;
+    }
+    default:
+      return 0;
+  }
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564HMACGetStateParameters(DSTU7564HMACState* state, void* out,
+                                                  uint32_t type) noexcept {
+  if (state == nullptr || out == nullptr || type != kMacParamValue) return 0;
+  if (!has_flags(*state, kMacFlagSize | kMacFlagDone)) return 0;
+  std::memcpy(out, state->mac, state->hash_bits / 8);
+  return 1;
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564HMACUpdateData(const uint8_t* data, uint64_t bits,
+                                          DSTU7564HMACState* state) noexcept {
+  if (state == nullptr || !has_flags(*state, kMacFlagKeyed) || has_flags(*state, kMacFlagDone))
+    return 0;
+  if (!accepts_data(*state->inner) || (bits != 0 && data == nullptr)) return 0;
+  return hash_data(state->inner, data, bits) ? 1 : 0;
+}
+
+// Declared in include/kelmbase/dstu7564.h.
+extern "C" int32_t DSTU7564HMACFinalizeDataMac(DSTU7564HMACState* state) noexcept {
+  if (state == nullptr || !has_flags(*state, kMacFlagSize | kMacFlagKeyed) ||
+      has_flags(*state, kMacFlagDone))
+    return 0;
+  return mac_finalize(state) ? 1 : 0;
+}

@@ -1,0 +1,238 @@
+// Kalyna rounds for all five sizes from one template instantiated per (block, key) pair; every
+// round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
+#include "dstu7624/cipher.h"
+
+#include <utility>
+
+#include "platform/platform.h"
+
+namespace kelm::dstu7624 {
+namespace {
+
+// Calls f(integral_constant<unsigned, I>) for I = 0..N-1, unrolled.
+template <unsigned N, typename F>
+[[gnu::always_inline]] inline void repeat(F&& f) {
+  [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) __attribute__((always_inline)) {
+    (f(std::integral_constant<unsigned, I>{}), ...);
+  }(std::make_integer_sequence<unsigned, N>{});
+}
+
+[[gnu::always_inline]] inline unsigned row(uint64_t column, unsigned r) {
+  return static_cast<uint8_t>(column >> (8 * r));
+}
+
+template <unsigned NB, unsigned NK>
+struct Kalyna {
+  static_assert((NB == 2 || NB == 4 || NB == 8) && (NK == NB || NK == 2 * NB) && NK <= 8);
+  static constexpr unsigned kRounds = NB == 2 ? (NK == 2 ? 10 : 14) : NB == 4 ? (NK == 4 ? 14 : 18) : 18;
+  // Row r moves right by shift(r) columns: floor(r * NB / 8).
+  static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
+
+  // out = MixColumns(ShiftRows(SubBytes(in))).
+  [[gnu::always_inline]] static void rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
+    repeat<NB>([&](auto c) {
+      uint64_t v = 0;
+      repeat<8>([&](auto t) { v ^= T.t[t][row(in[(c + NB - shift(t)) % NB], t)]; });
+      out[c] = v;
+    });
+  }
+  // out = InvMixColumns(InvSubBytes(InvShiftRows(in))).
+  [[gnu::always_inline]] static void inv_rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
+    repeat<NB>([&](auto c) {
+      uint64_t v = 0;
+      repeat<8>([&](auto t) { v ^= T.t[t][row(in[(c + shift(t)) % NB], t)]; });
+      out[c] = v;
+    });
+  }
+  // out = InvMixColumns(in), no shift and no substitution.
+  [[gnu::always_inline]] static void mu(const uint64_t* in, uint64_t* out) {
+    const DSTURoundTables& M = kelm::dstu::DSTU7624InverseMDSTables;
+    repeat<NB>([&](auto c) {
+      uint64_t v = 0;
+      repeat<8>([&](auto t) { v ^= M.t[t][row(in[c], t)]; });
+      out[c] = v;
+    });
+  }
+  // out = InvSubBytes(InvShiftRows(in)).
+  [[gnu::always_inline]] static void sigma(const DSTUSBoxSet& S, const uint64_t* in, uint64_t* out) {
+    repeat<NB>([&](auto c) {
+      uint64_t v = 0;
+      repeat<8>([&](auto r) {
+        v |= static_cast<uint64_t>(S.s[r % 4][row(in[(c + shift(r)) % NB], r)]) << (8 * r);
+      });
+      out[c] = v;
+    });
+  }
+  [[gnu::always_inline]] static void add(uint64_t* x, const uint64_t* k) {
+    repeat<NB>([&](auto c) { x[c] += k[c]; });
+  }
+  [[gnu::always_inline]] static void sub(uint64_t* x, const uint64_t* k) {
+    repeat<NB>([&](auto c) { x[c] -= k[c]; });
+  }
+  [[gnu::always_inline]] static void xor_in(uint64_t* x, const uint64_t* k) {
+    repeat<NB>([&](auto c) { x[c] ^= k[c]; });
+  }
+
+  static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
+    uint64_t a[NB], b[NB];
+    repeat<NB>([&](auto c) { a[c] = block[c] + rk[c]; });
+    // Two rounds per step so the working block alternates between a and b without copies.
+    repeat<(kRounds - 1) / 2>([&](auto i) {
+      rho(T, a, b);
+      xor_in(b, rk + (2 * i + 1) * NB);
+      rho(T, b, a);
+      xor_in(a, rk + (2 * i + 2) * NB);
+    });
+    if constexpr ((kRounds - 1) % 2 == 1) {
+      rho(T, a, b);
+      xor_in(b, rk + (kRounds - 1) * NB);
+      rho(T, b, a);
+    } else {
+      rho(T, a, b);
+      repeat<NB>([&](auto c) { a[c] = b[c]; });
+    }
+    repeat<NB>([&](auto c) { block[c] = a[c] + rk[kRounds * NB + c]; });
+  }
+
+  static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
+    uint64_t a[NB], b[NB];
+    repeat<NB>([&](auto c) { a[c] = block[c] - dk[kRounds * NB + c]; });
+    mu(a, b);
+    repeat<(kRounds - 1) / 2>([&](auto i) {
+      inv_rho(IT, b, a);
+      xor_in(a, dk + (kRounds - 1 - 2 * i) * NB);
+      inv_rho(IT, a, b);
+      xor_in(b, dk + (kRounds - 2 - 2 * i) * NB);
+    });
+    if constexpr ((kRounds - 1) % 2 == 1) {
+      inv_rho(IT, b, a);
+      xor_in(a, dk + NB);
+      sigma(IS, a, b);
+    } else {
+      sigma(IS, b, a);
+      repeat<NB>([&](auto c) { b[c] = a[c]; });
+    }
+    repeat<NB>([&](auto c) { block[c] = b[c] - dk[c]; });
+  }
+
+  static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
+    const uint64_t* ka = key;
+    const uint64_t* kb = NK == NB ? key : key + NB;
+    uint64_t x[NB] = {}, y[NB], kt[NB], ktp[NB], s[NB];
+    x[0] = NB + NK + 1;
+    add(x, ka);
+    rho(T, x, y);
+    xor_in(y, kb);
+    rho(T, y, x);
+    add(x, ka);
+    rho(T, x, kt);
+    for (unsigned i = 0; i <= kRounds; i += 2) {
+      const unsigned j = i / 2;
+      for (unsigned c = 0; c < NB; ++c) ktp[c] = kt[c] + (0x0001000100010001ull << j);
+      if constexpr (NK == NB) {
+        for (unsigned m = 0; m < NB; ++m) s[m] = key[(m + j) % NK];
+      } else {
+        const unsigned half = (j % 2) * NB;
+        for (unsigned m = 0; m < NB; ++m) s[m] = key[(m + half + j / 2) % NK];
+      }
+      add(s, ktp);
+      rho(T, s, y);
+      xor_in(y, ktp);
+      rho(T, y, x);
+      add(x, ktp);
+      for (unsigned c = 0; c < NB; ++c) rk[i * NB + c] = x[c];
+      if (i == kRounds) break;
+      // K(i+1) is Ki rotated left by 2 * NB + 3 bytes as a byte string.
+      constexpr unsigned q = (2 * NB + 3) / 8, r = (2 * NB + 3) % 8;
+      for (unsigned m = 0; m < NB; ++m)
+        rk[(i + 1) * NB + m] = (x[(m + q) % NB] >> (8 * r)) | (x[(m + q + 1) % NB] << (64 - 8 * r));
+    }
+    kelm::platform::wipe(x, sizeof x);
+    kelm::platform::wipe(y, sizeof y);
+    kelm::platform::wipe(kt, sizeof kt);
+    kelm::platform::wipe(ktp, sizeof ktp);
+    kelm::platform::wipe(s, sizeof s);
+  }
+
+  static void make_decryption_keys(const uint64_t* rk, uint64_t* dk) {
+    for (unsigned c = 0; c < NB; ++c) {
+      dk[c] = rk[c];
+      dk[kRounds * NB + c] = rk[kRounds * NB + c];
+    }
+    for (unsigned i = 1; i < kRounds; ++i) mu(rk + i * NB, dk + i * NB);
+  }
+};
+
+}  // namespace
+
+const ExpandKeyFn kExpandKeyRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::expand_key, &Kalyna<2, 4>::expand_key, &Kalyna<4, 4>::expand_key,
+    &Kalyna<4, 8>::expand_key, &Kalyna<8, 8>::expand_key};
+const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::make_decryption_keys, &Kalyna<2, 4>::make_decryption_keys,
+    &Kalyna<4, 4>::make_decryption_keys, &Kalyna<4, 8>::make_decryption_keys,
+    &Kalyna<8, 8>::make_decryption_keys};
+const BlockFn kEncryptBlockRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::encrypt, &Kalyna<2, 4>::encrypt, &Kalyna<4, 4>::encrypt,
+    &Kalyna<4, 8>::encrypt, &Kalyna<8, 8>::encrypt};
+const BlockFn kDecryptBlockRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::decrypt, &Kalyna<2, 4>::decrypt, &Kalyna<4, 4>::decrypt,
+    &Kalyna<4, 8>::decrypt, &Kalyna<8, 8>::decrypt};
+
+uint32_t size_index(uint32_t nb, uint32_t nk) noexcept {
+  if (nb == 2 && nk == 2) return 1;
+  if (nb == 2 && nk == 4) return 2;
+  if (nb == 4 && nk == 4) return 3;
+  if (nb == 4 && nk == 8) return 4;
+  if (nb == 8 && nk == 8) return 5;
+  return kNoRoutine;
+}
+
+uint32_t round_key_count(uint32_t index) noexcept {
+  static constexpr uint32_t kCounts[kRoutineCount] = {0, 11, 15, 15, 19, 19};
+  return index < kRoutineCount ? kCounts[index] : 0;
+}
+
+namespace {
+uint32_t state_size_index(const DSTU7624State& s) noexcept {
+  if (!has_flags(s, kFlagBlockSize | kFlagRoutines)) return kNoRoutine;
+  return size_index(s.nb, s.nk);
+}
+}  // namespace
+
+uint32_t DSTU7624SelectExpandKey(DSTU7624State* state) noexcept {
+  const uint32_t i = state_size_index(*state);
+  if (i != kNoRoutine) state->enc_key_count = round_key_count(i);
+  return i;
+}
+uint32_t DSTU7624SelectMakeDecryptionKeys(DSTU7624State* state) noexcept {
+  const uint32_t i = state_size_index(*state);
+  if (i != kNoRoutine) state->dec_key_count = round_key_count(i);
+  return i;
+}
+uint32_t DSTU7624SelectEncryptBlock(const DSTU7624State* state) noexcept { return state_size_index(*state); }
+uint32_t DSTU7624SelectDecryptBlock(const DSTU7624State* state) noexcept { return state_size_index(*state); }
+
+int choose_routines(DSTU7624State* state) noexcept {
+  uint32_t i = DSTU7624SelectExpandKey(state);
+  if (i != kNoRoutine) {
+    state->routine[kExpandKey] = i;
+    i = DSTU7624SelectMakeDecryptionKeys(state);
+  }
+  if (i != kNoRoutine) {
+    state->routine[kMakeDecryptionKeys] = i;
+    i = DSTU7624SelectEncryptBlock(state);
+  }
+  if (i != kNoRoutine) {
+    state->routine[kEncryptBlock] = i;
+    i = DSTU7624SelectDecryptBlock(state);
+  }
+  if (i == kNoRoutine) {
+    state->flags &= ~kFlagRoutines;
+    return 0;
+  }
+  state->routine[kDecryptBlock] = i;
+  return 1;
+}
+
+}  // namespace kelm::dstu7624

@@ -2,24 +2,20 @@
 // round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
-#include <utility>
 
 #include "platform/platform.h"
 
 namespace kelm::dstu7624 {
 namespace {
 
-// Calls f(integral_constant<unsigned, I>) for I = 0..N-1, unrolled.
-template <unsigned N, typename F>
-[[gnu::always_inline]] inline void repeat(F&& f) {
-  [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) __attribute__((always_inline)) {
-    (f(std::integral_constant<unsigned, I>{}), ...);
-  }(std::make_integer_sequence<unsigned, N>{});
-}
+// Loops with compile-time bounds, fully unrolled: every round and lookup is straight-line code.
+#define KELM_UNROLL _Pragma("GCC unroll 32")
 
 [[gnu::always_inline]] inline unsigned row(uint64_t column, unsigned r) {
   return static_cast<uint8_t>(column >> (8 * r));
 }
+
+constexpr unsigned kGroupBlocksFor(unsigned nb) { return nb == 2 ? 4 : nb == 4 ? 2 : 1; }
 
 template <unsigned NB, unsigned NK>
 struct Kalyna {
@@ -27,92 +23,114 @@ struct Kalyna {
   static constexpr unsigned kRounds = NB == 2 ? (NK == 2 ? 10 : 14) : NB == 4 ? (NK == 4 ? 14 : 18) : 18;
   // Row r moves right by shift(r) columns: floor(r * NB / 8).
   static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
+  static_assert(kRounds % 2 == 0);
+  static constexpr unsigned kLanes = kGroupBlocksFor(NB);
 
-  // out = MixColumns(ShiftRows(SubBytes(in))).
+  // The XOR of the eight lookups of one output column, as a tree so the lookups overlap.
+  [[gnu::always_inline]] static uint64_t mix(const DSTURoundTables& T, uint64_t w0, uint64_t w1,
+                                             uint64_t w2, uint64_t w3, uint64_t w4, uint64_t w5,
+                                             uint64_t w6, uint64_t w7) {
+    const uint64_t a = T.t[0][row(w0, 0)] ^ T.t[1][row(w1, 1)];
+    const uint64_t b = T.t[2][row(w2, 2)] ^ T.t[3][row(w3, 3)];
+    const uint64_t c = T.t[4][row(w4, 4)] ^ T.t[5][row(w5, 5)];
+    const uint64_t d = T.t[6][row(w6, 6)] ^ T.t[7][row(w7, 7)];
+    return (a ^ b) ^ (c ^ d);
+  }
+  // out = MixColumns(ShiftRows(SubBytes(in))) for L blocks one after the other.
+  template <unsigned L = 1>
   [[gnu::always_inline]] static void rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
-    repeat<NB>([&](auto c) {
-      uint64_t v = 0;
-      repeat<8>([&](auto t) { v ^= T.t[t][row(in[(c + NB - shift(t)) % NB], t)]; });
-      out[c] = v;
-    });
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) {
+      const uint64_t* x = in + l * NB;
+      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
+        out[l * NB + c] = mix(T, x[(c + NB - shift(0)) % NB], x[(c + NB - shift(1)) % NB],
+                              x[(c + NB - shift(2)) % NB], x[(c + NB - shift(3)) % NB],
+                              x[(c + NB - shift(4)) % NB], x[(c + NB - shift(5)) % NB],
+                              x[(c + NB - shift(6)) % NB], x[(c + NB - shift(7)) % NB]);
+      }
+    }
   }
   // out = InvMixColumns(InvSubBytes(InvShiftRows(in))).
+  template <unsigned L = 1>
   [[gnu::always_inline]] static void inv_rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
-    repeat<NB>([&](auto c) {
-      uint64_t v = 0;
-      repeat<8>([&](auto t) { v ^= T.t[t][row(in[(c + shift(t)) % NB], t)]; });
-      out[c] = v;
-    });
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) {
+      const uint64_t* x = in + l * NB;
+      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
+        out[l * NB + c] = mix(T, x[(c + shift(0)) % NB], x[(c + shift(1)) % NB], x[(c + shift(2)) % NB],
+                              x[(c + shift(3)) % NB], x[(c + shift(4)) % NB], x[(c + shift(5)) % NB],
+                              x[(c + shift(6)) % NB], x[(c + shift(7)) % NB]);
+      }
+    }
   }
   // out = InvMixColumns(in), no shift and no substitution.
   [[gnu::always_inline]] static void mu(const uint64_t* in, uint64_t* out) {
     const DSTURoundTables& M = kelm::dstu::DSTU7624InverseMDSTables;
-    repeat<NB>([&](auto c) {
-      uint64_t v = 0;
-      repeat<8>([&](auto t) { v ^= M.t[t][row(in[c], t)]; });
-      out[c] = v;
-    });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) out[c] = mix(M, in[c], in[c], in[c], in[c], in[c], in[c], in[c], in[c]);
   }
   // out = InvSubBytes(InvShiftRows(in)).
   [[gnu::always_inline]] static void sigma(const DSTUSBoxSet& S, const uint64_t* in, uint64_t* out) {
-    repeat<NB>([&](auto c) {
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
       uint64_t v = 0;
-      repeat<8>([&](auto r) {
+      KELM_UNROLL for (unsigned r = 0; r < 8; ++r) {
         v |= static_cast<uint64_t>(S.s[r % 4][row(in[(c + shift(r)) % NB], r)]) << (8 * r);
-      });
+      }
       out[c] = v;
-    });
+    }
   }
   [[gnu::always_inline]] static void add(uint64_t* x, const uint64_t* k) {
-    repeat<NB>([&](auto c) { x[c] += k[c]; });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] += k[c]; }
   }
   [[gnu::always_inline]] static void sub(uint64_t* x, const uint64_t* k) {
-    repeat<NB>([&](auto c) { x[c] -= k[c]; });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] -= k[c]; }
   }
   [[gnu::always_inline]] static void xor_in(uint64_t* x, const uint64_t* k) {
-    repeat<NB>([&](auto c) { x[c] ^= k[c]; });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] ^= k[c]; }
+  }
+
+  // L blocks of NB words one after the other, encrypted side by side: the rounds of independent
+  // blocks overlap in the pipeline. Same output as L single-block calls.
+  template <unsigned L>
+  [[gnu::always_inline]] static void encrypt_lanes(const DSTURoundTables& T, uint64_t* blocks,
+                                                   const uint64_t* rk) {
+    uint64_t a[L * NB], b[L * NB];
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] + rk[j % NB]; }
+    // Two rounds per step so the working blocks alternate between a and b without copies.
+    KELM_UNROLL for (unsigned i = 1; i < kRounds; i += 2) {
+      rho<L>(T, a, b);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= rk[i * NB + j % NB]; }
+      rho<L>(T, b, a);
+      if (i + 1 < kRounds) {
+        KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= rk[(i + 1) * NB + j % NB]; }
+      }
+    }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = a[j] + rk[kRounds * NB + j % NB]; }
   }
 
   static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
-    uint64_t a[NB], b[NB];
-    repeat<NB>([&](auto c) { a[c] = block[c] + rk[c]; });
-    // Two rounds per step so the working block alternates between a and b without copies.
-    repeat<(kRounds - 1) / 2>([&](auto i) {
-      rho(T, a, b);
-      xor_in(b, rk + (2 * i + 1) * NB);
-      rho(T, b, a);
-      xor_in(a, rk + (2 * i + 2) * NB);
-    });
-    if constexpr ((kRounds - 1) % 2 == 1) {
-      rho(T, a, b);
-      xor_in(b, rk + (kRounds - 1) * NB);
-      rho(T, b, a);
-    } else {
-      rho(T, a, b);
-      repeat<NB>([&](auto c) { a[c] = b[c]; });
-    }
-    repeat<NB>([&](auto c) { block[c] = a[c] + rk[kRounds * NB + c]; });
+    encrypt_lanes<1>(T, block, rk);
+  }
+  static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
+    encrypt_lanes<kLanes>(T, blocks, rk);
   }
 
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
     uint64_t a[NB], b[NB];
-    repeat<NB>([&](auto c) { a[c] = block[c] - dk[kRounds * NB + c]; });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { a[c] = block[c] - dk[kRounds * NB + c]; }
     mu(a, b);
-    repeat<(kRounds - 1) / 2>([&](auto i) {
+    KELM_UNROLL for (unsigned i = 0; i < (kRounds - 1) / 2; ++i) {
       inv_rho(IT, b, a);
       xor_in(a, dk + (kRounds - 1 - 2 * i) * NB);
       inv_rho(IT, a, b);
       xor_in(b, dk + (kRounds - 2 - 2 * i) * NB);
-    });
+    }
     if constexpr ((kRounds - 1) % 2 == 1) {
       inv_rho(IT, b, a);
       xor_in(a, dk + NB);
       sigma(IS, a, b);
     } else {
       sigma(IS, b, a);
-      repeat<NB>([&](auto c) { b[c] = a[c]; });
+      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { b[c] = a[c]; }
     }
-    repeat<NB>([&](auto c) { block[c] = b[c] - dk[c]; });
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { block[c] = b[c] - dk[c]; }
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
@@ -175,6 +193,11 @@ const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount] = {
 const BlockFn kEncryptBlockRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::encrypt, &Kalyna<2, 4>::encrypt, &Kalyna<4, 4>::encrypt,
     &Kalyna<4, 8>::encrypt, &Kalyna<8, 8>::encrypt};
+const BlockFn kEncryptGroupRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
+    &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group};
+const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
+                                              kGroupBlocksFor(4), kGroupBlocksFor(8)};
 const BlockFn kDecryptBlockRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::decrypt, &Kalyna<2, 4>::decrypt, &Kalyna<4, 4>::decrypt,
     &Kalyna<4, 8>::decrypt, &Kalyna<8, 8>::decrypt};

@@ -27,6 +27,11 @@ extern const ExpandKeyFn kExpandKeyRoutines[kRoutineCount];
 extern const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount];
 extern const BlockFn kEncryptBlockRoutines[kRoutineCount];
 extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
+// Encryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
+// indexed like the encryption routine. A group is 512 bits at every size.
+inline constexpr uint32_t kGroupWords = 8;
+extern const BlockFn kEncryptGroupRoutines[kRoutineCount];
+extern const uint32_t kGroupBlocks[kRoutineCount];
 
 // The routine index of the pair (nb, nk) in words, or kNoRoutine when no such pair exists.
 uint32_t size_index(uint32_t nb, uint32_t nk) noexcept;

@@ -20,10 +20,17 @@ void store_block(uint8_t* p, const uint64_t* w, uint32_t nb) noexcept {
 }  // namespace
 
 void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept {
-  const BlockFn encrypt = kEncryptBlockRoutines[s.routine[kEncryptBlock]];
-  const uint32_t nb = s.nb;
-  uint64_t w[8];
-  for (uint32_t b = 0; b < num_blocks; ++b, data += 8 * nb) {
+  const uint32_t index = s.routine[kEncryptBlock];
+  const BlockFn encrypt = kEncryptBlockRoutines[index], encrypt_group = kEncryptGroupRoutines[index];
+  const uint32_t nb = s.nb, group = kGroupBlocks[index];
+  uint64_t w[kGroupWords];
+  uint32_t b = 0;
+  for (; b + group <= num_blocks; b += group, data += 8 * kGroupWords) {
+    load_block(w, data, kGroupWords);
+    encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
+    store_block(data, w, kGroupWords);
+  }
+  for (; b < num_blocks; ++b, data += 8 * nb) {
     load_block(w, data, nb);
     encrypt(s.sboxes, s.forward, w, s.enc_keys);
     store_block(data, w, nb);
@@ -68,6 +75,22 @@ void ctr_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
     s.stream_pos -= c;
     if (s.stream_pos == 0) s.stream_pos = bits;
     done = c;
+  }
+  if (done % 8 == 0) {
+    const uint32_t index = s.routine[kEncryptBlock];
+    const BlockFn encrypt_group = kEncryptGroupRoutines[index];
+    const uint32_t group = kGroupBlocks[index];
+    uint64_t w[kGroupWords];
+    WipeOnExit wipe_w(w, sizeof w);
+    for (; length_bits - done >= 64 * kGroupWords; done += 64 * kGroupWords) {
+      for (uint32_t k = 0; k < group; ++k) {
+        add_to_counter(s, 1);
+        for (uint32_t i = 0; i < nb; ++i) w[k * nb + i] = s.reg[i];
+      }
+      encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
+      uint8_t* p = data + done / 8;
+      for (uint32_t i = 0; i < kGroupWords; ++i) store_le64(p + 8 * i, load_le64(p + 8 * i) ^ w[i]);
+    }
   }
   for (; length_bits - done >= bits; done += bits) {
     add_to_counter(s, 1);

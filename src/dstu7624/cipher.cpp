@@ -15,6 +15,8 @@ namespace {
   return static_cast<uint8_t>(column >> (8 * r));
 }
 
+// Blocks encrypted side by side: enough columns in flight to hide the lookup latency without
+// running out of registers (measured best: 4 x 128, 2 x 256, 1 x 512 bits).
 constexpr unsigned kGroupBlocksFor(unsigned nb) { return nb == 2 ? 4 : nb == 4 ? 2 : 1; }
 
 template <unsigned NB, unsigned NK>
@@ -25,6 +27,7 @@ struct Kalyna {
   static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
   static_assert(kRounds % 2 == 0);
   static constexpr unsigned kLanes = kGroupBlocksFor(NB);
+  static_assert(kLanes * NB <= kMaxGroupWords);
 
   // The XOR of the eight lookups of one output column, as a tree so the lookups overlap.
   [[gnu::always_inline]] static uint64_t mix(const DSTURoundTables& T, uint64_t w0, uint64_t w1,

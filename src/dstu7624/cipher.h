@@ -28,8 +28,8 @@ extern const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount];
 extern const BlockFn kEncryptBlockRoutines[kRoutineCount];
 extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
 // Encryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
-// indexed like the encryption routine. A group is 512 bits at every size.
-inline constexpr uint32_t kGroupWords = 8;
+// indexed like the encryption routine. A group holds at most kMaxGroupWords words.
+inline constexpr uint32_t kMaxGroupWords = 16;
 extern const BlockFn kEncryptGroupRoutines[kRoutineCount];
 extern const uint32_t kGroupBlocks[kRoutineCount];
 

@@ -22,13 +22,13 @@ void store_block(uint8_t* p, const uint64_t* w, uint32_t nb) noexcept {
 void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept {
   const uint32_t index = s.routine[kEncryptBlock];
   const BlockFn encrypt = kEncryptBlockRoutines[index], encrypt_group = kEncryptGroupRoutines[index];
-  const uint32_t nb = s.nb, group = kGroupBlocks[index];
-  uint64_t w[kGroupWords];
+  const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
+  uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
-  for (; b + group <= num_blocks; b += group, data += 8 * kGroupWords) {
-    load_block(w, data, kGroupWords);
+  for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
+    load_block(w, data, group_words);
     encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
-    store_block(data, w, kGroupWords);
+    store_block(data, w, group_words);
   }
   for (; b < num_blocks; ++b, data += 8 * nb) {
     load_block(w, data, nb);
@@ -79,17 +79,17 @@ void ctr_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
   if (done % 8 == 0) {
     const uint32_t index = s.routine[kEncryptBlock];
     const BlockFn encrypt_group = kEncryptGroupRoutines[index];
-    const uint32_t group = kGroupBlocks[index];
-    uint64_t w[kGroupWords];
+    const uint32_t group = kGroupBlocks[index], group_words = group * nb;
+    uint64_t w[kMaxGroupWords];
     WipeOnExit wipe_w(w, sizeof w);
-    for (; length_bits - done >= 64 * kGroupWords; done += 64 * kGroupWords) {
+    for (; length_bits - done >= 64 * group_words; done += 64 * group_words) {
       for (uint32_t k = 0; k < group; ++k) {
         add_to_counter(s, 1);
         for (uint32_t i = 0; i < nb; ++i) w[k * nb + i] = s.reg[i];
       }
       encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
       uint8_t* p = data + done / 8;
-      for (uint32_t i = 0; i < kGroupWords; ++i) store_le64(p + 8 * i, load_le64(p + 8 * i) ^ w[i]);
+      for (uint32_t i = 0; i < group_words; ++i) store_le64(p + 8 * i, load_le64(p + 8 * i) ^ w[i]);
     }
   }
   for (; length_bits - done >= bits; done += bits) {

@@ -18,8 +18,9 @@ bool ecb_ok(const DSTU7624State* state, const uint8_t* data, uint32_t num_blocks
          uint64_t{num_blocks} * 8 * state->nb < kMaxCallBytes;
 }
 
-bool segment_ok(const DSTU7624State& s, uint32_t segment_bits) noexcept {
-  if (segment_bits > block_bits(s)) return false;
+bool cfb_ok(const DSTU7624State* state, const uint8_t* data, uint64_t length_bits, uint32_t segment_bits) noexcept {
+  if (!usable(state, data, length_bits, kNeedStream) || !length_ok(length_bits)) return false;
+  if (segment_bits > block_bits(*state)) return false;
   return segment_bits == 1 || segment_bits == 8 || segment_bits == 64 || segment_bits == 128 ||
          segment_bits == 256 || segment_bits == 512;
 }
@@ -67,9 +68,7 @@ extern "C" int32_t DSTU7624DecryptDataOFBMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataCFBMode(uint8_t* data, uint64_t length_bits, uint32_t segment_bits,
                                               DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !segment_ok(*state, segment_bits) ||
-      !length_ok(length_bits))
-    return 0;
+  if (!cfb_ok(state, data, length_bits, segment_bits)) return 0;
   cfb_encrypt(*state, data, length_bits, segment_bits);
   return 1;
 }
@@ -77,9 +76,7 @@ extern "C" int32_t DSTU7624EncryptDataCFBMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataCFBMode(uint8_t* data, uint64_t length_bits, uint32_t segment_bits,
                                               DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !segment_ok(*state, segment_bits) ||
-      !length_ok(length_bits))
-    return 0;
+  if (!cfb_ok(state, data, length_bits, segment_bits)) return 0;
   cfb_decrypt(*state, data, length_bits, segment_bits);
   return 1;
 }

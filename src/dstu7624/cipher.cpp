@@ -82,9 +82,6 @@ struct Kalyna {
   [[gnu::always_inline]] static void add(uint64_t* x, const uint64_t* k) {
     KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] += k[c]; }
   }
-  [[gnu::always_inline]] static void sub(uint64_t* x, const uint64_t* k) {
-    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] -= k[c]; }
-  }
   [[gnu::always_inline]] static void xor_in(uint64_t* x, const uint64_t* k) {
     KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] ^= k[c]; }
   }
@@ -115,25 +112,31 @@ struct Kalyna {
     encrypt_lanes<kLanes>(T, blocks, rk);
   }
 
+  // L blocks decrypted side by side, as encrypt_lanes.
+  template <unsigned L>
+  [[gnu::always_inline]] static void decrypt_lanes(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
+                                                   uint64_t* blocks, const uint64_t* dk) {
+    uint64_t a[L * NB], b[L * NB];
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] - dk[kRounds * NB + j % NB]; }
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) { mu(a + l * NB, b + l * NB); }
+    // Rounds N-1 .. 1 in pairs; N - 1 is odd, so D1 is applied after the loop.
+    KELM_UNROLL for (unsigned i = kRounds - 1; i > 1; i -= 2) {
+      inv_rho<L>(IT, b, a);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[i * NB + j % NB]; }
+      inv_rho<L>(IT, a, b);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= dk[(i - 1) * NB + j % NB]; }
+    }
+    inv_rho<L>(IT, b, a);
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[NB + j % NB]; }
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) { sigma(IS, a + l * NB, b + l * NB); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = b[j] - dk[j % NB]; }
+  }
+
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
-    uint64_t a[NB], b[NB];
-    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { a[c] = block[c] - dk[kRounds * NB + c]; }
-    mu(a, b);
-    KELM_UNROLL for (unsigned i = 0; i < (kRounds - 1) / 2; ++i) {
-      inv_rho(IT, b, a);
-      xor_in(a, dk + (kRounds - 1 - 2 * i) * NB);
-      inv_rho(IT, a, b);
-      xor_in(b, dk + (kRounds - 2 - 2 * i) * NB);
-    }
-    if constexpr ((kRounds - 1) % 2 == 1) {
-      inv_rho(IT, b, a);
-      xor_in(a, dk + NB);
-      sigma(IS, a, b);
-    } else {
-      sigma(IS, b, a);
-      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { b[c] = a[c]; }
-    }
-    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { block[c] = b[c] - dk[c]; }
+    decrypt_lanes<1>(IS, IT, block, dk);
+  }
+  static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
+    decrypt_lanes<kLanes>(IS, IT, blocks, dk);
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
@@ -201,6 +204,9 @@ const BlockFn kEncryptGroupRoutines[kRoutineCount] = {
     &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group};
 const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
                                               kGroupBlocksFor(4), kGroupBlocksFor(8)};
+const BlockFn kDecryptGroupRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::decrypt_group, &Kalyna<2, 4>::decrypt_group, &Kalyna<4, 4>::decrypt_group,
+    &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group};
 const BlockFn kDecryptBlockRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::decrypt, &Kalyna<2, 4>::decrypt, &Kalyna<4, 4>::decrypt,
     &Kalyna<4, 8>::decrypt, &Kalyna<8, 8>::decrypt};

@@ -27,10 +27,11 @@ extern const ExpandKeyFn kExpandKeyRoutines[kRoutineCount];
 extern const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount];
 extern const BlockFn kEncryptBlockRoutines[kRoutineCount];
 extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
-// Encryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
+// Encryption and decryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
 // indexed like the encryption routine. A group holds at most kMaxGroupWords words.
 inline constexpr uint32_t kMaxGroupWords = 16;
 extern const BlockFn kEncryptGroupRoutines[kRoutineCount];
+extern const BlockFn kDecryptGroupRoutines[kRoutineCount];
 extern const uint32_t kGroupBlocks[kRoutineCount];
 
 // The routine index of the pair (nb, nk) in words, or kNoRoutine when no such pair exists.

@@ -39,10 +39,17 @@ void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
 }
 
 void ecb_decrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept {
-  const BlockFn decrypt = kDecryptBlockRoutines[s.routine[kDecryptBlock]];
-  const uint32_t nb = s.nb;
-  uint64_t w[8];
-  for (uint32_t b = 0; b < num_blocks; ++b, data += 8 * nb) {
+  const uint32_t index = s.routine[kDecryptBlock];
+  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = kDecryptGroupRoutines[index];
+  const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
+  uint64_t w[kMaxGroupWords];
+  uint32_t b = 0;
+  for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
+    load_block(w, data, group_words);
+    decrypt_group(s.inverse_sboxes, s.inverse, w, s.dec_keys);
+    store_block(data, w, group_words);
+  }
+  for (; b < num_blocks; ++b, data += 8 * nb) {
     load_block(w, data, nb);
     decrypt(s.inverse_sboxes, s.inverse, w, s.dec_keys);
     store_block(data, w, nb);
@@ -158,24 +165,28 @@ void cbc_encrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits) no
 
 int cbc_decrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, bool unpad,
                 uint64_t* result_bits) noexcept {
-  const BlockFn decrypt = kDecryptBlockRoutines[s.routine[kDecryptBlock]];
+  const uint32_t index = s.routine[kDecryptBlock];
+  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = kDecryptGroupRoutines[index];
   const uint32_t nb = s.nb, bits = block_bits(s);
-  uint64_t chain[8], w[8], saved[8];
+  const uint64_t blocks = length_bits / bits;
+  uint64_t chain[8], w[kMaxGroupWords], saved[kMaxGroupWords];
   WipeOnExit wipe_w(w, sizeof w);
   WipeOnExit wipe_chain(chain, sizeof chain);
   WipeOnExit wipe_saved(saved, sizeof saved);
   for (uint32_t i = 0; i < nb; ++i) chain[i] = s.reg[i];
-  const uint64_t blocks = length_bits / bits;
   uint8_t* p = data;
-  for (uint64_t b = 0; b < blocks; ++b, p += 8 * nb) {
-    load_block(w, p, nb);
-    for (uint32_t i = 0; i < nb; ++i) saved[i] = w[i];
-    decrypt(s.inverse_sboxes, s.inverse, w, s.dec_keys);
-    for (uint32_t i = 0; i < nb; ++i) {
-      w[i] ^= chain[i];
-      chain[i] = saved[i];
-    }
-    store_block(p, w, nb);
+  for (uint64_t b = 0; b < blocks;) {
+    // Whole groups while they fit, then single blocks; each ciphertext chains the next block.
+    const bool whole_group = blocks - b >= kGroupBlocks[index];
+    const uint32_t n = whole_group ? kGroupBlocks[index] : 1, words = n * nb;
+    load_block(w, p, words);
+    for (uint32_t i = 0; i < words; ++i) saved[i] = w[i];
+    (whole_group ? decrypt_group : decrypt)(s.inverse_sboxes, s.inverse, w, s.dec_keys);
+    for (uint32_t i = 0; i < words; ++i) w[i] ^= i < nb ? chain[i] : saved[i - nb];
+    for (uint32_t i = 0; i < nb; ++i) chain[i] = saved[words - nb + i];
+    store_block(p, w, words);
+    b += n;
+    p += 8 * words;
   }
   *result_bits = length_bits;
   if (!unpad) return 1;

@@ -10,6 +10,7 @@
 #include "dstu7624/helpers.h"
 #include "dstu7624/parameters.h"
 #include "dstu7624/state.h"
+#include "platform/platform.h"
 
 namespace {
 
@@ -39,6 +40,14 @@ TEST(Dstu7624State, FreshStateHoldsOnlyTheTables) {
   EXPECT_EQ(1, DSTU7624GetStateParameters(s, &v, DSTU7624_PARAM_IMAGE_SIZE));
   EXPECT_EQ(sizeof(DSTU7624State), v);
   DSTU7624ReleaseState(nullptr);
+}
+
+TEST(Dstu7624State, AcquireReturnsNullWhenAllocationFails) {
+  kelm::platform::fail_allocation_after(0);
+  EXPECT_EQ(nullptr, DSTU7624AcquireState());
+  kelm::platform::fail_allocation_after(-1);
+  test::StatePtr st(DSTU7624AcquireState());
+  EXPECT_NE(nullptr, st.get());
 }
 
 TEST(Dstu7624State, UnknownTypesAndNullArgumentsAreRefused) {

@@ -1,5 +1,7 @@
 // DSTU 7624 ECB and CTR throughput at all five sizes, with Crypto++'s Kalyna on the same buffers
 // in the same binary (its CTR is the generic counter mode, a different keystream at equal cost).
+// On a shared machine compare medians of interleaved runs:
+//   dstu7624_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
 #include <cryptopp/kalyna.h>

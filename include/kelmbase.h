@@ -6,6 +6,7 @@
 #include "kelmbase/dstu4145_checks.h"
 #include "kelmbase/dstu4145_prng.h"
 #include "kelmbase/dstu7564.h"
+#include "kelmbase/dstu7624.h"
 #include "kelmbase/dstu8845.h"
 #include "kelmbase/gost28147.h"
 #include "kelmbase/gost28147_keywrap.h"

@@ -1,0 +1,270 @@
+// Kalyna rounds for all five sizes from one template instantiated per (block, key) pair; every
+// round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
+#include "dstu7624/cipher.h"
+
+
+#include "platform/platform.h"
+
+namespace kelm::dstu7624 {
+namespace {
+
+// Loops with compile-time bounds, fully unrolled: every round and lookup is straight-line code.
+#define KELM_UNROLL _Pragma("GCC unroll 32")
+
+[[gnu::always_inline]] inline unsigned row(uint64_t column, unsigned r) {
+  return static_cast<uint8_t>(column >> (8 * r));
+}
+
+// Blocks encrypted side by side: enough columns in flight to hide the lookup latency without
+// running out of registers (measured best: 4 x 128, 2 x 256, 1 x 512 bits).
+constexpr unsigned kGroupBlocksFor(unsigned nb) { return nb == 2 ? 4 : nb == 4 ? 2 : 1; }
+
+template <unsigned NB, unsigned NK>
+struct Kalyna {
+  static_assert((NB == 2 || NB == 4 || NB == 8) && (NK == NB || NK == 2 * NB) && NK <= 8);
+  static constexpr unsigned kRounds = NB == 2 ? (NK == 2 ? 10 : 14) : NB == 4 ? (NK == 4 ? 14 : 18) : 18;
+  // Row r moves right by shift(r) columns: floor(r * NB / 8).
+  static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
+  static_assert(kRounds % 2 == 0);
+  static constexpr unsigned kLanes = kGroupBlocksFor(NB);
+  static_assert(kLanes * NB <= kMaxGroupWords);
+
+  // The XOR of the eight lookups of one output column, as a tree so the lookups overlap.
+  [[gnu::always_inline]] static uint64_t mix(const DSTURoundTables& T, uint64_t w0, uint64_t w1,
+                                             uint64_t w2, uint64_t w3, uint64_t w4, uint64_t w5,
+                                             uint64_t w6, uint64_t w7) {
+    const uint64_t a = T.t[0][row(w0, 0)] ^ T.t[1][row(w1, 1)];
+    const uint64_t b = T.t[2][row(w2, 2)] ^ T.t[3][row(w3, 3)];
+    const uint64_t c = T.t[4][row(w4, 4)] ^ T.t[5][row(w5, 5)];
+    const uint64_t d = T.t[6][row(w6, 6)] ^ T.t[7][row(w7, 7)];
+    return (a ^ b) ^ (c ^ d);
+  }
+  // out = MixColumns(ShiftRows(SubBytes(in))) for L blocks one after the other.
+  template <unsigned L = 1>
+  [[gnu::always_inline]] static void rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) {
+      const uint64_t* x = in + l * NB;
+      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
+        out[l * NB + c] = mix(T, x[(c + NB - shift(0)) % NB], x[(c + NB - shift(1)) % NB],
+                              x[(c + NB - shift(2)) % NB], x[(c + NB - shift(3)) % NB],
+                              x[(c + NB - shift(4)) % NB], x[(c + NB - shift(5)) % NB],
+                              x[(c + NB - shift(6)) % NB], x[(c + NB - shift(7)) % NB]);
+      }
+    }
+  }
+  // out = InvMixColumns(InvSubBytes(InvShiftRows(in))).
+  template <unsigned L = 1>
+  [[gnu::always_inline]] static void inv_rho(const DSTURoundTables& T, const uint64_t* in, uint64_t* out) {
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) {
+      const uint64_t* x = in + l * NB;
+      KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
+        out[l * NB + c] = mix(T, x[(c + shift(0)) % NB], x[(c + shift(1)) % NB], x[(c + shift(2)) % NB],
+                              x[(c + shift(3)) % NB], x[(c + shift(4)) % NB], x[(c + shift(5)) % NB],
+                              x[(c + shift(6)) % NB], x[(c + shift(7)) % NB]);
+      }
+    }
+  }
+  // out = InvMixColumns(in), no shift and no substitution.
+  [[gnu::always_inline]] static void mu(const uint64_t* in, uint64_t* out) {
+    const DSTURoundTables& M = kelm::dstu::DSTU7624InverseMDSTables;
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) out[c] = mix(M, in[c], in[c], in[c], in[c], in[c], in[c], in[c], in[c]);
+  }
+  // out = InvSubBytes(InvShiftRows(in)).
+  [[gnu::always_inline]] static void sigma(const DSTUSBoxSet& S, const uint64_t* in, uint64_t* out) {
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
+      uint64_t v = 0;
+      KELM_UNROLL for (unsigned r = 0; r < 8; ++r) {
+        v |= static_cast<uint64_t>(S.s[r % 4][row(in[(c + shift(r)) % NB], r)]) << (8 * r);
+      }
+      out[c] = v;
+    }
+  }
+  [[gnu::always_inline]] static void add(uint64_t* x, const uint64_t* k) {
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] += k[c]; }
+  }
+  [[gnu::always_inline]] static void xor_in(uint64_t* x, const uint64_t* k) {
+    KELM_UNROLL for (unsigned c = 0; c < NB; ++c) { x[c] ^= k[c]; }
+  }
+
+  // L blocks of NB words one after the other, encrypted side by side: the rounds of independent
+  // blocks overlap in the pipeline. Same output as L single-block calls.
+  template <unsigned L>
+  [[gnu::always_inline]] static void encrypt_lanes(const DSTURoundTables& T, uint64_t* blocks,
+                                                   const uint64_t* rk) {
+    uint64_t a[L * NB], b[L * NB];
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] + rk[j % NB]; }
+    // Two rounds per step so the working blocks alternate between a and b without copies.
+    KELM_UNROLL for (unsigned i = 1; i < kRounds; i += 2) {
+      rho<L>(T, a, b);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= rk[i * NB + j % NB]; }
+      rho<L>(T, b, a);
+      if (i + 1 < kRounds) {
+        KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= rk[(i + 1) * NB + j % NB]; }
+      }
+    }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = a[j] + rk[kRounds * NB + j % NB]; }
+  }
+
+  static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
+    encrypt_lanes<1>(T, block, rk);
+  }
+  static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
+    encrypt_lanes<kLanes>(T, blocks, rk);
+  }
+
+  // L blocks decrypted side by side, as encrypt_lanes.
+  template <unsigned L>
+  [[gnu::always_inline]] static void decrypt_lanes(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
+                                                   uint64_t* blocks, const uint64_t* dk) {
+    uint64_t a[L * NB], b[L * NB];
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] - dk[kRounds * NB + j % NB]; }
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) { mu(a + l * NB, b + l * NB); }
+    // Rounds N-1 .. 1 in pairs; N - 1 is odd, so D1 is applied after the loop.
+    KELM_UNROLL for (unsigned i = kRounds - 1; i > 1; i -= 2) {
+      inv_rho<L>(IT, b, a);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[i * NB + j % NB]; }
+      inv_rho<L>(IT, a, b);
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= dk[(i - 1) * NB + j % NB]; }
+    }
+    inv_rho<L>(IT, b, a);
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[NB + j % NB]; }
+    KELM_UNROLL for (unsigned l = 0; l < L; ++l) { sigma(IS, a + l * NB, b + l * NB); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = b[j] - dk[j % NB]; }
+  }
+
+  static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
+    decrypt_lanes<1>(IS, IT, block, dk);
+  }
+  static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
+    decrypt_lanes<kLanes>(IS, IT, blocks, dk);
+  }
+
+  static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
+    const uint64_t* ka = key;
+    const uint64_t* kb = NK == NB ? key : key + NB;
+    uint64_t x[NB] = {}, y[NB], kt[NB], ktp[NB], s[NB];
+    x[0] = NB + NK + 1;
+    add(x, ka);
+    rho(T, x, y);
+    xor_in(y, kb);
+    rho(T, y, x);
+    add(x, ka);
+    rho(T, x, kt);
+    for (unsigned i = 0; i <= kRounds; i += 2) {
+      const unsigned j = i / 2;
+      for (unsigned c = 0; c < NB; ++c) ktp[c] = kt[c] + (0x0001000100010001ull << j);
+      if constexpr (NK == NB) {
+        for (unsigned m = 0; m < NB; ++m) s[m] = key[(m + j) % NK];
+      } else {
+        const unsigned half = (j % 2) * NB;
+        for (unsigned m = 0; m < NB; ++m) s[m] = key[(m + half + j / 2) % NK];
+      }
+      add(s, ktp);
+      rho(T, s, y);
+      xor_in(y, ktp);
+      rho(T, y, x);
+      add(x, ktp);
+      for (unsigned c = 0; c < NB; ++c) rk[i * NB + c] = x[c];
+      if (i == kRounds) break;
+      // K(i+1) is Ki rotated left by 2 * NB + 3 bytes as a byte string.
+      constexpr unsigned q = (2 * NB + 3) / 8, r = (2 * NB + 3) % 8;
+      for (unsigned m = 0; m < NB; ++m)
+        rk[(i + 1) * NB + m] = (x[(m + q) % NB] >> (8 * r)) | (x[(m + q + 1) % NB] << (64 - 8 * r));
+    }
+    kelm::platform::wipe(x, sizeof x);
+    kelm::platform::wipe(y, sizeof y);
+    kelm::platform::wipe(kt, sizeof kt);
+    kelm::platform::wipe(ktp, sizeof ktp);
+    kelm::platform::wipe(s, sizeof s);
+  }
+
+  static void make_decryption_keys(const uint64_t* rk, uint64_t* dk) {
+    for (unsigned c = 0; c < NB; ++c) {
+      dk[c] = rk[c];
+      dk[kRounds * NB + c] = rk[kRounds * NB + c];
+    }
+    for (unsigned i = 1; i < kRounds; ++i) mu(rk + i * NB, dk + i * NB);
+  }
+};
+
+}  // namespace
+
+const ExpandKeyFn kExpandKeyRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::expand_key, &Kalyna<2, 4>::expand_key, &Kalyna<4, 4>::expand_key,
+    &Kalyna<4, 8>::expand_key, &Kalyna<8, 8>::expand_key};
+const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::make_decryption_keys, &Kalyna<2, 4>::make_decryption_keys,
+    &Kalyna<4, 4>::make_decryption_keys, &Kalyna<4, 8>::make_decryption_keys,
+    &Kalyna<8, 8>::make_decryption_keys};
+const BlockFn kEncryptBlockRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::encrypt, &Kalyna<2, 4>::encrypt, &Kalyna<4, 4>::encrypt,
+    &Kalyna<4, 8>::encrypt, &Kalyna<8, 8>::encrypt};
+const BlockFn kEncryptGroupRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
+    &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group};
+const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
+                                              kGroupBlocksFor(4), kGroupBlocksFor(8)};
+const BlockFn kDecryptGroupRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::decrypt_group, &Kalyna<2, 4>::decrypt_group, &Kalyna<4, 4>::decrypt_group,
+    &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group};
+const BlockFn kDecryptBlockRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::decrypt, &Kalyna<2, 4>::decrypt, &Kalyna<4, 4>::decrypt,
+    &Kalyna<4, 8>::decrypt, &Kalyna<8, 8>::decrypt};
+
+uint32_t size_index(uint32_t nb, uint32_t nk) noexcept {
+  if (nb == 2 && nk == 2) return 1;
+  if (nb == 2 && nk == 4) return 2;
+  if (nb == 4 && nk == 4) return 3;
+  if (nb == 4 && nk == 8) return 4;
+  if (nb == 8 && nk == 8) return 5;
+  return kNoRoutine;
+}
+
+uint32_t round_key_count(uint32_t index) noexcept {
+  static constexpr uint32_t kCounts[kRoutineCount] = {0, 11, 15, 15, 19, 19};
+  return index < kRoutineCount ? kCounts[index] : 0;
+}
+
+namespace {
+uint32_t state_size_index(const DSTU7624State& s) noexcept {
+  if (!has_flags(s, kFlagBlockSize | kFlagRoutines)) return kNoRoutine;
+  return size_index(s.nb, s.nk);
+}
+}  // namespace
+
+uint32_t DSTU7624SelectExpandKey(DSTU7624State* state) noexcept {
+  const uint32_t i = state_size_index(*state);
+  if (i != kNoRoutine) state->enc_key_count = round_key_count(i);
+  return i;
+}
+uint32_t DSTU7624SelectMakeDecryptionKeys(DSTU7624State* state) noexcept {
+  const uint32_t i = state_size_index(*state);
+  if (i != kNoRoutine) state->dec_key_count = round_key_count(i);
+  return i;
+}
+uint32_t DSTU7624SelectEncryptBlock(const DSTU7624State* state) noexcept { return state_size_index(*state); }
+uint32_t DSTU7624SelectDecryptBlock(const DSTU7624State* state) noexcept { return state_size_index(*state); }
+
+int choose_routines(DSTU7624State* state) noexcept {
+  uint32_t i = DSTU7624SelectExpandKey(state);
+  if (i != kNoRoutine) {
+    state->routine[kExpandKey] = i;
+    i = DSTU7624SelectMakeDecryptionKeys(state);
+  }
+  if (i != kNoRoutine) {
+    state->routine[kMakeDecryptionKeys] = i;
+    i = DSTU7624SelectEncryptBlock(state);
+  }
+  if (i != kNoRoutine) {
+    state->routine[kEncryptBlock] = i;
+    i = DSTU7624SelectDecryptBlock(state);
+  }
+  if (i == kNoRoutine) {
+    state->flags &= ~kFlagRoutines;
+    return 0;
+  }
+  state->routine[kDecryptBlock] = i;
+  return 1;
+}
+
+}  // namespace kelm::dstu7624

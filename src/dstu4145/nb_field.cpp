@@ -116,7 +116,9 @@ uint32_t DSTU4145NBTrace(const uint32_t* x, uint32_t m) noexcept {
     DSTU4145NBSquare(t, t, m);
     for (uint32_t i = 0; i < kElementWords; ++i) t[i] ^= x[i];
   }
-  return t[0] == ~0u ? 1u : 0u;
+  // t is 0 or one (all m bits set); bit 0 tells which, also when m < 32 and one is not a whole
+  // word of ones.
+  return t[0] & 1u;
 }
 
 void DSTU4145NBHalfTrace(const uint32_t* x, uint32_t* out, uint32_t m) noexcept {

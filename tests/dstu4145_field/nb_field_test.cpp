@@ -20,7 +20,9 @@ using namespace kelm::dstu4145;
 using model::Bits;
 using Words = std::vector<uint32_t>;
 
-const uint32_t kDegrees[] = {173, 179, 191, 233, 431, 509};
+// The standard normal-basis degrees, 509, and the small degrees the initialisation accepts (one
+// word, m < 32).
+const uint32_t kDegrees[] = {173, 179, 191, 233, 431, 509, 11, 23, 29};
 
 class NbField : public testing::TestWithParam<uint32_t> {
  protected:
@@ -157,6 +159,7 @@ TEST_P(NbField, OneSquareRotate) {
   DSTU4145NBRotate(wa.data(), rot.data(), m_, 0);
   EXPECT_EQ(wa, rot);
   for (uint32_t s : {2u, 31u, 32u, 33u, m_ / 2, m_ - 1}) {
+    if (s >= m_) continue;
     Bits e = a;
     for (uint32_t k = 0; k < s; ++k) e = md_.Sqr(e);
     DSTU4145NBRotate(wa.data(), rot.data(), m_, s);

@@ -219,6 +219,11 @@ TEST(Dstu7564Hmac, RefusalsChangeNothing) {
       {"set type 6", kDone, [](DSTU7564HMACState* s, const uint8_t* d) { return DSTU7564HMACSetStateParameters(s, d, 6); }},
       {"set type 7", kKeyed, [](DSTU7564HMACState* s, const uint8_t* d) { return DSTU7564HMACSetStateParameters(s, d, 7); }},
       {"get type 3", kDone, [](DSTU7564HMACState* s, const uint8_t*) { uint8_t o[64]; return DSTU7564HMACGetStateParameters(s, o, 3); }},
+      {"null S-boxes", kKeyed, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 1); }},
+      {"null size", kKeyed, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 2); }},
+      {"null MAC key", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 3); }},
+      {"null key length", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 4); }},
+      {"null HMAC key of n bits", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 5); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

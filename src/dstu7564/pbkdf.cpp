@@ -124,7 +124,8 @@ int32_t pbkdf2_derive(Pbkdf2Work* w, const uint8_t* password, uint32_t password_
     if (!hash_data(m->inner, index, 32) || !mac_finalize(m)) return 0;
     std::memcpy(u, m->mac, h);
     std::memcpy(key + done, u, take);
-    for (uint32_t j = 2; j <= iterations; ++j) {
+    // Iterations 2..iterations, counted so that 2^32 - 1 iterations end.
+    for (uint32_t j = 1; j < iterations; ++j) {
       mac_set_key(m, k);
       if (!hash_data(m->inner, u, hash_bits) || !mac_finalize(m)) return 0;
       std::memcpy(u, m->mac, h);

@@ -214,6 +214,8 @@ TEST(Dstu7564Hash, RefusalsChangeNothing) {
       {"set type 0", kRunning, [](DSTU7564State* s, const uint8_t* d) { return DSTU7564SetStateParameters(s, d, 0); }},
       {"get type 1", kFinished, [](DSTU7564State* s, const uint8_t*) { uint8_t o[1024]; return DSTU7564GetStateParameters(s, o, 1); }},
       {"get type 4", kFinished, [](DSTU7564State* s, const uint8_t*) { uint8_t o[64]; return DSTU7564GetStateParameters(s, o, 4); }},
+      {"null S-boxes", kRunning, [](DSTU7564State* s, const uint8_t*) { return DSTU7564SetStateParameters(s, nullptr, 1); }},
+      {"null size", kFinished, [](DSTU7564State* s, const uint8_t*) { return DSTU7564SetStateParameters(s, nullptr, 2); }},
       {"null data", kRunning, [](DSTU7564State* s, const uint8_t*) { return DSTU7564HashData(nullptr, 8, s); }},
       {"past 2^96 - 1 bits", kAtLimit, [](DSTU7564State* s, const uint8_t* d) { return DSTU7564HashData(d, 2, s); }},
   };

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <utility>
 
 #include "common/kat.h"
 #include "dstu7564/hmac_state.h"
@@ -92,17 +93,21 @@ TEST_P(Dstu7564MacKat, OneCallAndSplit) {
 }
 INSTANTIATE_TEST_SUITE_P(Kat, Dstu7564MacKat, ::testing::ValuesIn(MacKats()), test::KatName());
 
-// The unused low bits of a partial last key byte count as zero, whichever garbage they hold.
+// The unused low bits of a partial last key byte count as zero, whichever garbage they hold,
+// for a key used as it is and for one longer than the block, which is hashed first.
 TEST(Dstu7564Hmac, PartialKeyByteIsMasked) {
   const Bytes msg = test::RandomBytes(40, 1);
-  for (uint32_t n : {256u, 512u}) {
+  for (auto [n, kb] : {std::pair{256u, 13u}, {512u, 13u}, {256u, 517u}, {512u, 1029u}}) {
+    SCOPED_TRACE(testing::Message() << n << " " << kb);
+    Bytes key = test::RandomBytes((kb + 7) / 8, kb);
+    key.back() &= static_cast<uint8_t>(0xFF << (8 - kb % 8));
     std::vector<std::string> macs;
     for (uint8_t low : {0x00, 0x07, 0x05}) {
-      const uint8_t key[2] = {0x5A, static_cast<uint8_t>(0xA8 | low)};
+      Bytes k = key;
+      k.back() |= low;
       MacPtr s = NewMac(n);
-      const uint32_t kb = 13;
       ASSERT_EQ(1, DSTU7564HMACSetStateParameters(s.get(), &kb, 4));
-      ASSERT_EQ(1, DSTU7564HMACSetStateParameters(s.get(), key, 5));
+      ASSERT_EQ(1, DSTU7564HMACSetStateParameters(s.get(), k.data(), 5));
       ASSERT_EQ(1, DSTU7564HMACUpdateData(msg.data(), 320, s.get()));
       ASSERT_EQ(1, DSTU7564HMACFinalizeDataMac(s.get()));
       macs.push_back(Hex(MacValue(s.get(), n)));
@@ -214,6 +219,11 @@ TEST(Dstu7564Hmac, RefusalsChangeNothing) {
       {"set type 6", kDone, [](DSTU7564HMACState* s, const uint8_t* d) { return DSTU7564HMACSetStateParameters(s, d, 6); }},
       {"set type 7", kKeyed, [](DSTU7564HMACState* s, const uint8_t* d) { return DSTU7564HMACSetStateParameters(s, d, 7); }},
       {"get type 3", kDone, [](DSTU7564HMACState* s, const uint8_t*) { uint8_t o[64]; return DSTU7564HMACGetStateParameters(s, o, 3); }},
+      {"null S-boxes", kKeyed, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 1); }},
+      {"null size", kKeyed, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 2); }},
+      {"null MAC key", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 3); }},
+      {"null key length", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 4); }},
+      {"null HMAC key of n bits", kSized, [](DSTU7564HMACState* s, const uint8_t*) { return DSTU7564HMACSetStateParameters(s, nullptr, 5); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 #include "common/kat.h"
 #include "dstu7564/pbkdf.h"
@@ -70,7 +71,14 @@ TEST(Dstu7564Kdf, Pkcs12Refusals) {
     const Bytes key = Derive(&PKCS12PBKDFDSTU7564DeriveKey, c.pw, c.salt, c.iterations, c.n, c.key_len, nullptr, 0);
     EXPECT_EQ(Bytes(c.key_len, 0xA5), key);
   }
-  uint8_t key[32];
+  // Lengths whose blocks pass 2^32 bytes are refused before anything is read: the buffers here
+  // hold 4 bytes.
+  uint8_t key[64], small[4] = {1, 2, 3, 4};
+  for (auto [pw_len, salt_len, n] : {std::tuple{4u, 0xFFFFFFC1u, 256u}, {0xFFFFFF81u, 4u, 512u},
+                                     {0xFFFFFFFFu, 0xFFFFFFFFu, 384u}}) {
+    EXPECT_EQ(0, PKCS12PBKDFDSTU7564DeriveKey(small, pw_len, small, salt_len, 1, nullptr, n, key,
+                                              n / 8));
+  }
   EXPECT_EQ(0, PKCS12PBKDFDSTU7564DeriveKey(nullptr, 5, nullptr, 0, 1, nullptr, 256, key, 32));
   EXPECT_EQ(0, PKCS12PBKDFDSTU7564DeriveKey(pw.data(), 5, nullptr, 3, 1, nullptr, 256, key, 32));
 }

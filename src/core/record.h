@@ -43,4 +43,24 @@ class WipeOnExit {
   size_t n_;
 };
 
+#if defined(__GNUC__) || defined(__clang__)
+#define KELM_NOINLINE __attribute__((noinline))
+#elif defined(_MSC_VER)
+#define KELM_NOINLINE __declspec(noinline)
+#else
+#define KELM_NOINLINE
+#endif
+
+// Stack below the caller's frame that wipe_stack overwrites: more than the frame of any routine it
+// follows.
+inline constexpr size_t kStackWipeBytes = 1024;
+
+// Overwrites kStackWipeBytes of stack just below the caller's frame. A routine that keeps secrets
+// in registers (step keys, generator words) has them spilled to its frame, out of reach of a
+// WipeOnExit; its caller calls this once the routine has returned, so the frame is gone with them.
+KELM_NOINLINE inline void wipe_stack() noexcept {
+  unsigned char scratch[kStackWipeBytes];
+  platform::wipe(scratch, sizeof scratch);
+}
+
 }  // namespace kelm

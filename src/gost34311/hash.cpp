@@ -63,6 +63,7 @@ void hash_data(GOST34311State& state, const uint8_t* data, uint32_t len) noexcep
     state.buffered = len;
   }
   store_words(state.hash, h);
+  wipe_stack();  // the step spills its keys
 }
 
 void finalize(GOST34311State& state, uint32_t unused_bits) noexcept {
@@ -81,6 +82,7 @@ void finalize(GOST34311State& state, uint32_t unused_bits) noexcept {
   step(state, h, m);
   store_words(state.hash, h);
   state.flags |= kFlagHashReady;
+  wipe_stack();
 }
 
 void read_digest(GOST34311State& state, uint8_t* out) noexcept {

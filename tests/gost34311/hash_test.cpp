@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "common/stack_probe.h"
 #include "support.h"
 
 namespace {
@@ -220,6 +221,30 @@ TEST(Gost34311Hash, RefusalsChangeNothing) {
   EXPECT_EQ(0, GOST34311HashData(data, 4, nullptr));
   EXPECT_EQ(0, GOST34311FinalizeHash(0, nullptr));
   GOST34311ReleaseState(nullptr);
+}
+
+// The step keeps its four keys in registers, and the compiler spills them to the stack; hashing
+// and finalising must leave none of them there.
+TEST(Gost34311Hash, StepKeysDoNotStayOnTheStack) {
+  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes msg = test::RandomBytes(64, 41);
+  // A first hash on another state: the first call of a shared-library routine (the wipe) is bound
+  // lazily, and the binder saves the vector registers deep on the stack.
+  (void)test::Hash(sbox, {}, test::RandomBytes(64, 42));
+  auto s = test::MakeHash(sbox);
+  auto keys = [&] {
+    std::vector<uint32_t> k(&s->work_keys[0][0], &s->work_keys[0][0] + 32);
+    return k;
+  };
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  const int32_t hashed = GOST34311HashData(msg.data(), 64, s.get());
+  test::CopyStackBelow(stack.data());
+  ASSERT_EQ(1, hashed);
+  EXPECT_EQ(0u, test::CountOnStack(stack, keys())) << "after data";
+  const int32_t finished = GOST34311FinalizeHash(0, s.get());
+  test::CopyStackBelow(stack.data());
+  ASSERT_EQ(1, finished);
+  EXPECT_EQ(0u, test::CountOnStack(stack, keys())) << "after finalisation";
 }
 
 TEST(Gost34311Hash, AcquireIsZeroFilled) {

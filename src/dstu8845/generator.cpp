@@ -61,9 +61,10 @@ KELM_STRUMOK_INLINE void block16(uint64_t* reg, uint64_t& r1, uint64_t& r2,
     (step<M>(reg, J, r1, r2, t, nullptr), ...);
 }
 
-// Runs num_words steps of kind M on the record; out has 8 * num_words bytes for kXor.
+// Runs num_words steps of kind M on the record; out has 8 * num_words bytes for kXor. Kept out of
+// line so that the register words it spills lie below its callers, where wipe_stack reaches them.
 template <Mode M>
-void run(DSTU8845State& s, uint8_t* out, uint64_t num_words) noexcept {
+KELM_NOINLINE void run(DSTU8845State& s, uint8_t* out, uint64_t num_words) noexcept {
   uint64_t reg[16];
   WipeOnExit wipe_reg(reg, sizeof reg);
   std::memcpy(reg, s.reg, sizeof reg);
@@ -146,12 +147,14 @@ void DSTU8845Initialize(DSTU8845State& s) noexcept {
   s.leftover = 0;
   s.leftover_count = 0;
   s.flags |= kFlagInitialized;
+  wipe_stack();  // run spills register words
 }
 
 void DSTU8845SkipKeystream(DSTU8845State& s, uint64_t num_bytes) noexcept {
   run<Mode::kSkip>(s, nullptr, num_bytes / 8);
   const auto r = static_cast<unsigned>(num_bytes % 8);
   if (r != 0) split_word(s, nullptr, r);
+  wipe_stack();
 }
 
 void xor_keystream(DSTU8845State& s, uint8_t* data, uint64_t len) noexcept {
@@ -166,6 +169,7 @@ void xor_keystream(DSTU8845State& s, uint8_t* data, uint64_t len) noexcept {
   run<Mode::kXor>(s, data, len / 8);
   const auto r = static_cast<unsigned>(len % 8);
   if (r != 0) split_word(s, data + (len - r), r);
+  wipe_stack();
 }
 
 void set_key_size(DSTU8845State& s, int32_t words) noexcept {

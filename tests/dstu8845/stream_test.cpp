@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/kat.h"
+#include "common/stack_probe.h"
 #include "dstu7624/round_tables.h"
 #include "helpers.h"
 #include "platform/platform.h"
@@ -157,6 +158,45 @@ TEST(Dstu8845Stream, LongVectorsOverCycleBoundaries) {
     ASSERT_EQ(1, DSTU8845SetStateParameters(s.get(), &o, DSTU8845_PARAM_POSITION));
     EXPECT_EQ(test::Hex(ks.data() + o, ks.size() - o),
               test::Hex(Keystream(s.get(), ks.size() - o)));
+  }
+}
+
+// The generator keeps register words in registers, and the compiler spills some to the stack;
+// starting, positioning and encrypting must leave none of them there.
+TEST(Dstu8845Stream, GeneratorWordsDoNotStayOnTheStack) {
+  // A first round on another state: the first call of a shared-library routine (the wipe) is
+  // bound lazily, and the binder saves the vector registers deep on the stack.
+  {
+    State warm = Make(test::RandomBytes(32, 13), test::RandomBytes(32, 14));
+    ASSERT_EQ(1, DSTU8845EncryptData(nullptr, 0, warm.get()));
+  }
+  State s = Make(test::RandomBytes(32, 11), test::RandomBytes(32, 12));
+  std::vector<uint64_t> words;
+  auto record = [&] {
+    words.insert(words.end(), std::begin(s->reg), std::end(s->reg));
+    words.push_back(s->r1);
+    words.push_back(s->r2);
+  };
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  Bytes buf(16 * 8 * 2 + 5, 0);
+  const uint64_t offset = 16 * 8 * 3 + 3;
+  struct Call {
+    const char* what;
+    std::function<int32_t()> run;
+  } calls[] = {
+      {"start", [&] { return DSTU8845EncryptData(nullptr, 0, s.get()); }},
+      {"encrypt",
+       [&] { return DSTU8845EncryptData(buf.data(), static_cast<uint32_t>(buf.size()), s.get()); }},
+      {"position", [&] { return DSTU8845SetStateParameters(s.get(), &offset, 5); }},
+  };
+  for (const Call& c : calls) {
+    words.clear();
+    record();
+    const int32_t ok = c.run();
+    test::CopyStackBelow(stack.data());
+    ASSERT_EQ(1, ok) << c.what;
+    record();
+    EXPECT_EQ(0u, test::CountOnStack(stack, words)) << c.what;
   }
 }
 

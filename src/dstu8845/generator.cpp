@@ -173,6 +173,8 @@ void xor_keystream(DSTU8845State& s, uint8_t* data, uint64_t len) noexcept {
 }
 
 void set_key_size(DSTU8845State& s, int32_t words) noexcept {
+  // The key is forgotten; a shorter one set next must not leave the old upper words behind.
+  platform::wipe(s.key, sizeof s.key);
   s.key_size = words;
   s.flags = (s.flags | kFlagKeySize) & ~(kFlagKey | kFlagInitialized);
 }

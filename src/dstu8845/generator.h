@@ -26,7 +26,7 @@ void xor_keystream(DSTU8845State& s, uint8_t* data, uint64_t len) noexcept;
 
 // Parameter setters that both the exported Set and the self-test use; each clears
 // kFlagInitialized so that the next encryption starts the stream anew.
-// words must be kKeyWords256 or kKeyWords512.
+// words must be kKeyWords256 or kKeyWords512; the key words are wiped.
 void set_key_size(DSTU8845State& s, int32_t words) noexcept;
 // key holds 8 * s.key_size bytes; kFlagKeySize must be set.
 void set_key(DSTU8845State& s, const uint8_t* key) noexcept;

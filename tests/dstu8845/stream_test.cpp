@@ -2,6 +2,8 @@
 // refusals that leave the record unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -198,6 +200,24 @@ TEST(Dstu8845Stream, GeneratorWordsDoNotStayOnTheStack) {
     record();
     EXPECT_EQ(0u, test::CountOnStack(stack, words)) << c.what;
   }
+}
+
+// A new key size forgets the key: a 256-bit key after a 512-bit one leaves none of the old words
+// in the record or its image.
+TEST(Dstu8845Params, KeySizeChangeWipesTheOldKey) {
+  const Bytes key512 = test::RandomBytes(64, 15), key256 = test::RandomBytes(32, 16);
+  State s = Make(key512, test::RandomBytes(32, 17));
+  const uint32_t bits = 256;
+  ASSERT_EQ(1, DSTU8845SetStateParameters(s.get(), &bits, DSTU8845_PARAM_KEY_SIZE));
+  for (uint64_t w : s->key) EXPECT_EQ(0u, w);
+  ASSERT_EQ(1, DSTU8845SetStateParameters(s.get(), key256.data(), DSTU8845_PARAM_KEY));
+  Bytes image(sizeof(DSTU8845State));
+  ASSERT_EQ(1, DSTU8845GetStateParameters(s.get(), image.data(), DSTU8845_PARAM_STATE_IMAGE));
+  const Bytes upper(key512.begin() + 32, key512.end());
+  EXPECT_EQ(image.end(), std::search(image.begin(), image.end(), upper.begin(), upper.end()));
+  EXPECT_EQ(test::Hex(Bytes(32, 0)), test::Hex(image.data() + offsetof(DSTU8845State, key) + 32, 32));
+  EXPECT_EQ(test::Hex(Keystream(Make(key256, test::RandomBytes(32, 17)).get(), 40)),
+            test::Hex(Keystream(s.get(), 40)));
 }
 
 TEST(Dstu8845Stream, ZeroLengthCallStartsTheStream) {

@@ -7,6 +7,7 @@
 #include "gost34311/hmac.h"
 #include "gost34311/state.h"
 #include "kelmbase/gost34311.h"
+#include "platform/platform.h"
 
 using kelm::gost34311::has_flags;
 using kelm::gost34311::kFlagHashReady;
@@ -112,11 +113,13 @@ extern "C" int32_t GOST34311HMACSetStateParameters(GOST34311HMACState* state, co
     case GOST34311HMAC_PARAM_START_VECTOR:
       // A restart discards an absorbed inner pad, so the key must be set again after it.
       kelm::gost34311::restart(*state->inner, bytes);
+      kelm::platform::wipe(state->ipad, sizeof state->ipad);
+      kelm::platform::wipe(state->opad, sizeof state->opad);
       state->flags &= ~(kHmacFlagKey | kHmacFlagSpent);
       return 1;
     case GOST34311HMAC_PARAM_KEY:
       // A second key on top of an absorbed one would hash two pad blocks, and a key after a
-      // finalisation would continue the finished outer hash: restart first.
+      // finalisation would skip the start vector: restart first.
       if (bytes == nullptr || !hmac_has(*state, kHmacFlagSBox) ||
           (state->flags & (kHmacFlagKey | kHmacFlagSpent)) != 0)
         return 0;

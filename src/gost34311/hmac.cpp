@@ -46,6 +46,11 @@ void hmac_finalize(GOST34311HMACState& state) noexcept {
   hash_data(h, inner_digest, sizeof inner_digest);
   finalize(h, 0);
   read_digest(h, state.mac);
+  // The key is used up: its pads, and the outer hash's control sum and step keys (derived from the
+  // outer pad), are no longer needed.
+  platform::wipe(state.ipad, sizeof state.ipad);
+  platform::wipe(state.opad, sizeof state.opad);
+  restart(h, nullptr);
   state.flags = (state.flags & ~kHmacFlagKey) | kHmacFlagMacReady | kHmacFlagSpent;
 }
 

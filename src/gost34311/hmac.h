@@ -23,8 +23,8 @@ namespace kelm::gost34311 {
 inline constexpr uint32_t kHmacFlagSBox = 0x1;      // the inner state holds an S-box
 inline constexpr uint32_t kHmacFlagKey = 0x2;       // pads stored, inner pad hashed since restart
 inline constexpr uint32_t kHmacFlagMacReady = 0x4;  // mac holds a MAC not yet read
-inline constexpr uint32_t kHmacFlagSpent = 0x8;     // inner state holds a finished outer hash:
-                                                    // a key needs a restart first
+inline constexpr uint32_t kHmacFlagSpent = 0x8;     // a finalisation used up the key: a key
+                                                    // needs a restart first
 
 // Record and inner state, both zero-filled, or null (nothing left allocated) when either fails.
 GOST34311HMACState* hmac_acquire() noexcept;
@@ -36,8 +36,8 @@ void hmac_release(GOST34311HMACState* state) noexcept;
 void hmac_set_key(GOST34311HMACState& state, const uint8_t* key) noexcept;
 
 // Finishes the inner hash, hashes opad || inner digest from the zero start vector into mac and
-// sets kHmacFlagMacReady; clears kHmacFlagKey and sets kHmacFlagSpent, since the inner state now
-// holds the outer hash.
+// sets kHmacFlagMacReady; wipes both pads and the inner state's working data, clears
+// kHmacFlagKey and sets kHmacFlagSpent, so a key needs a restart first.
 void hmac_finalize(GOST34311HMACState& state) noexcept;
 
 }  // namespace kelm::gost34311

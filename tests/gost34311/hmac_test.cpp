@@ -114,6 +114,26 @@ TEST_F(Gost34311HmacRules, FinalisationUsesUpTheKey) {
   EXPECT_EQ(test::Hex(first), test::Hex(FinishMac(s.get())));
 }
 
+// Once the key is used up or discarded, nothing derived from it stays in the record: no pad, and
+// no control sum or step key of the outer hash in the inner state.
+TEST_F(Gost34311HmacRules, SpentOrDiscardedKeyLeavesNoPads) {
+  const Bytes zero(32, 0);
+  auto s = MakeHmac(sbox, {}, key);
+  ASSERT_EQ(1, GOST34311HMACUpdateData(msg.data(), 50, s.get()));
+  const Bytes mac = FinishMac(s.get());
+  EXPECT_EQ(test::Hex(Mac(sbox, {}, key, msg)), test::Hex(mac));
+  EXPECT_EQ(test::Hex(zero), test::Hex(s->ipad, 32));
+  EXPECT_EQ(test::Hex(zero), test::Hex(s->opad, 32));
+  EXPECT_EQ(test::Hex(zero), test::Hex(s->inner->sum, 32));
+  EXPECT_EQ(test::Hex(Bytes(sizeof s->inner->work_keys, 0)),
+            test::Hex(reinterpret_cast<const uint8_t*>(s->inner->work_keys),
+                      sizeof s->inner->work_keys));
+  auto t = MakeHmac(sbox, {}, key);
+  ASSERT_EQ(1, GOST34311HMACSetStateParameters(t.get(), nullptr, GOST34311HMAC_PARAM_START_VECTOR));
+  EXPECT_EQ(test::Hex(zero), test::Hex(t->ipad, 32));
+  EXPECT_EQ(test::Hex(zero), test::Hex(t->opad, 32));
+}
+
 TEST_F(Gost34311HmacRules, RestartAfterKeyNeedsTheKeyAgain) {
   auto s = MakeHmac(sbox, {}, key);
   ASSERT_EQ(1, GOST34311HMACSetStateParameters(s.get(), nullptr, GOST34311HMAC_PARAM_START_VECTOR));

@@ -53,16 +53,18 @@ extern "C" int32_t GOST28147WrapSharedKey(const uint8_t* kek, const uint8_t* sbo
   // The record is built in a local buffer, so the caller's output never holds the plain key.
   uint8_t work[kWrappedLen];
   kelm::WipeOnExit wipe_work(work, sizeof work);
+  if (GOST28147SetStateParameters(st.s, sbox, GOST28147_PARAM_SBOX) != 1 ||
+      GOST28147SetStateParameters(st.s, kek, GOST28147_PARAM_KEY) != 1)
+    return 0;
+  // The UKM is drawn only after the last step that can refuse the call, so a refused wrap leaves
+  // the generator's stream where it was.
   if (ukm != nullptr) {
     std::memcpy(work, ukm, 8);
   } else {
     DSTU4145PseudoRNGGenerateSequenceInBits(work, 64, generator);
   }
   uint32_t mac = 0;
-  if (GOST28147SetStateParameters(st.s, sbox, GOST28147_PARAM_SBOX) != 1 ||
-      GOST28147SetStateParameters(st.s, kek, GOST28147_PARAM_KEY) != 1 ||
-      GOST28147SetStateParameters(st.s, work, GOST28147_PARAM_SYNCHRO) != 1)
-    return 0;
+  if (GOST28147SetStateParameters(st.s, work, GOST28147_PARAM_SYNCHRO) != 1) return 0;
   std::memcpy(work + 8, key, 32);
   if (!mac_of_key(st.s, work + 8, &mac)) return 0;
   kelm::store_le32(work + 40, mac);

@@ -102,6 +102,34 @@ TEST(KeyWrap, RefusesWithoutUkmOrGenerator) {
   EXPECT_EQ(Bytes(44, 0xEE), w);
 }
 
+// A wrap refused for a missing KEK or S-box (or for memory) draws nothing from the generator.
+TEST(KeyWrap, RefusedWrapLeavesTheGeneratorStream) {
+  const Bytes kek(32, 1), key(32, 2);
+  const uint8_t* sbox = kelm::gost28147::kSBoxTest3411;
+  const struct {
+    const char* what;
+    const uint8_t *kek, *sbox;
+    bool no_memory;
+  } cases[] = {
+      {"null KEK", nullptr, sbox, false},
+      {"null S-box", kek.data(), nullptr, false},
+      {"no memory", kek.data(), sbox, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Gen gen = MakeGen(), twin = MakeGen();
+    Bytes w(44, 0xEE);
+    if (c.no_memory) kelm::platform::fail_allocation_after(0);
+    EXPECT_EQ(0, GOST28147WrapSharedKey(c.kek, c.sbox, key.data(), nullptr, gen.get(), w.data()));
+    kelm::platform::fail_allocation_after(-1);
+    EXPECT_EQ(Bytes(44, 0xEE), w);
+    uint8_t a[8], b[8];
+    DSTU4145PseudoRNGGenerateSequence(a, 8, gen.get());
+    DSTU4145PseudoRNGGenerateSequence(b, 8, twin.get());
+    EXPECT_EQ(test::Hex(b, 8), test::Hex(a, 8));
+  }
+}
+
 TEST(KeyWrap, EveryAlterationWrongKekOrSBoxIsRefused) {
   const uint8_t* sbox = kelm::gost28147::kSBoxCryptoProA;
   const Bytes kek = test::RandomBytes(32, 7), key = test::RandomBytes(32, 8);

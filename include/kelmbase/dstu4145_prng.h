@@ -37,7 +37,8 @@ KELM_EXPORT void DSTU4145PseudoRNGDeinitialize(DSTU4145PseudoRNGState *generator
 KELM_EXPORT int32_t DSTU4145PseudoRNGGenerateBit(DSTU4145PseudoRNGState *generator) KELM_NOEXCEPT;
 
 /* DSTU4145PseudoRNGGenerateSequence fills `num_bytes` bytes of `out`, eight steps a byte, the
- * first bit of each byte in its least significant bit. 0 bytes write nothing. */
+ * first bit of each byte in its least significant bit. 0 bytes, a null `out` or a null generator
+ * write nothing and take no step. */
 KELM_EXPORT void DSTU4145PseudoRNGGenerateSequence(uint8_t *out, uint32_t num_bytes,
                                                    DSTU4145PseudoRNGState *generator) KELM_NOEXCEPT;
 

@@ -17,8 +17,7 @@ T* acquire_record() noexcept {
   static_assert(alignof(T) <= 16);
   void* p = platform::aligned_alloc16(sizeof(T));
   if (p == nullptr) return nullptr;
-  std::memset(p, 0, sizeof(T));
-  return new (p) T;  // zero-filled storage already holds a valid T; this only starts its lifetime
+  return new (p) T();  // value-initialisation of a plain record zero-fills all of it
 }
 
 // Wipes sizeof(T) bytes of r, then frees it; null is ignored. Blocks that r owns must be released

@@ -38,7 +38,6 @@ class Stepper {
     store_le32(gen_.s, s1_);
     store_le32(gen_.s + 4, s2_);
     platform::wipe(k_, sizeof k_);
-    s1_ = s2_ = i1_ = i2_ = 0;
   }
   Stepper(const Stepper&) = delete;
   Stepper& operator=(const Stepper&) = delete;
@@ -76,9 +75,15 @@ class Locked {
   DSTU4145PseudoRNGState& gen_;
 };
 
-void fill(DSTU4145PseudoRNGState& gen, uint8_t* out, uint64_t num_bytes) noexcept {
+// Out of line, so that the key words it spills lie below its callers, where wipe_stack reaches.
+KELM_NOINLINE void fill(DSTU4145PseudoRNGState& gen, uint8_t* out, uint64_t num_bytes) noexcept {
   Stepper st(gen);
   for (uint64_t n = 0; n < num_bytes; ++n) out[n] = st.byte();
+}
+
+KELM_NOINLINE uint32_t one_bit(DSTU4145PseudoRNGState& gen) noexcept {
+  Stepper st(gen);
+  return st.bit();
 }
 
 }  // namespace
@@ -133,26 +138,29 @@ extern "C" int32_t DSTU4145PseudoRNGGenerateBit(DSTU4145PseudoRNGState* gen) noe
   if (gen == nullptr) return 0;
   Locked hold(*gen);
   if (gen->cipher == nullptr) return 0;
-  Stepper st(*gen);
-  return static_cast<int32_t>(st.bit());
+  const uint32_t bit = one_bit(*gen);
+  kelm::wipe_stack();
+  return static_cast<int32_t>(bit);
 }
 
 // Declared in include/kelmbase/dstu4145_prng.h.
 extern "C" void DSTU4145PseudoRNGGenerateSequence(uint8_t* out, uint32_t num_bytes,
                                                   DSTU4145PseudoRNGState* gen) noexcept {
-  if (gen == nullptr || num_bytes == 0) return;
+  if (gen == nullptr || out == nullptr || num_bytes == 0) return;
   Locked hold(*gen);
   if (gen->cipher == nullptr) return;
   fill(*gen, out, num_bytes);
+  kelm::wipe_stack();
 }
 
 // Declared in include/kelmbase/dstu4145_prng.h.
 extern "C" void DSTU4145PseudoRNGGenerateSequenceInBits(uint8_t* out, uint32_t num_bits,
                                                         DSTU4145PseudoRNGState* gen) noexcept {
-  if (gen == nullptr || num_bits == 0) return;
+  if (gen == nullptr || out == nullptr || num_bits == 0) return;
   Locked hold(*gen);
   if (gen->cipher == nullptr) return;
   const uint64_t num_bytes = prng_bytes_for_bits(num_bits);
   fill(*gen, out, num_bytes);
+  kelm::wipe_stack();
   if (num_bits % 8 != 0) out[num_bytes - 1] &= static_cast<uint8_t>((1u << (num_bits % 8)) - 1);
 }

@@ -102,6 +102,7 @@ extern "C" int32_t GOST28147EncryptDataSSMode(uint8_t* data, uint32_t num_blocks
                                               GOST28147State* state) noexcept {
   if (!can_run(state, data, num_blocks, kNeedCipher)) return 0;
   ss_encrypt(*state, data, num_blocks);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }
 
@@ -110,6 +111,7 @@ extern "C" int32_t GOST28147DecryptDataSSMode(uint8_t* data, uint32_t num_blocks
                                               GOST28147State* state) noexcept {
   if (!can_run(state, data, num_blocks, kNeedCipher)) return 0;
   ss_decrypt(*state, data, num_blocks);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }
 
@@ -118,6 +120,7 @@ extern "C" int32_t GOST28147EncryptDataGMode(uint8_t* data, uint32_t length,
                                              GOST28147State* state) noexcept {
   if (!can_stream(state, data, length)) return 0;
   g_crypt(*state, data, length);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }
 
@@ -126,6 +129,7 @@ extern "C" int32_t GOST28147EncryptDataGOFBMode(uint8_t* data, uint32_t length,
                                                 GOST28147State* state) noexcept {
   if (!can_stream(state, data, length)) return 0;
   gofb_encrypt(*state, data, length);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }
 
@@ -134,6 +138,7 @@ extern "C" int32_t GOST28147DecryptDataGOFBMode(uint8_t* data, uint32_t length,
                                                 GOST28147State* state) noexcept {
   if (!can_stream(state, data, length)) return 0;
   gofb_decrypt(*state, data, length);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }
 
@@ -142,5 +147,6 @@ extern "C" int32_t GOST28147GetDataMAC(const uint8_t* data, uint32_t length,
                                        GOST28147State* state) noexcept {
   if (!can_run(state, data, length, kNeedCipher) || has_flags(*state, kFlagMacReady)) return 0;
   mac_compute(*state, data, length);
+  kelm::wipe_stack();  // the cycle spills key words and keystream to its frame
   return 1;
 }

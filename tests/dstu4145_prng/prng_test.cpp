@@ -163,6 +163,11 @@ TEST(Prng, NullGeneratorIsIgnored) {
   EXPECT_EQ(0, DSTU4145PseudoRNGGenerateBit(nullptr));
   EXPECT_EQ(5, buf[0]);
   DSTU4145PseudoRNGDeinitialize(nullptr);
+  // A null output takes no step.
+  Gen a = MakeGen(), b = MakeGen();
+  DSTU4145PseudoRNGGenerateSequence(nullptr, 4, a.get());
+  DSTU4145PseudoRNGGenerateSequenceInBits(nullptr, 30, a.get());
+  EXPECT_EQ(test::Hex(Draw(b.get(), 8)), test::Hex(Draw(a.get(), 8)));
 }
 
 TEST(Prng, ConcurrentCallsGetDisjointContiguousRuns) {

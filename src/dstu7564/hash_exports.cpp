@@ -2,6 +2,7 @@
 // state routines.
 #include <cstring>
 
+#include "core/record.h"
 #include "dstu7564/state.h"
 #include "kelmbase/dstu7564.h"
 
@@ -62,12 +63,15 @@ extern "C" int32_t DSTU7564HashData(const uint8_t* data, uint64_t bits,
                                     DSTU7564State* state) noexcept {
   if (state == nullptr || !accepts_data(*state)) return 0;
   if (bits != 0 && data == nullptr) return 0;
-  return hash_data(state, data, bits) ? 1 : 0;
+  const bool ok = hash_data(state, data, bits);
+  kelm::wipe_stack();  // the rounds spill column words of the absorbed blocks
+  return ok ? 1 : 0;
 }
 
 // Declared in include/kelmbase/dstu7564.h.
 extern "C" int32_t DSTU7564FinalizeHash(DSTU7564State* state) noexcept {
   if (state == nullptr || !accepts_data(*state)) return 0;
   finalize(state);
+  kelm::wipe_stack();
   return 1;
 }

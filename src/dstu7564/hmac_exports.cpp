@@ -2,6 +2,7 @@
 // the keyed steps.
 #include <cstring>
 
+#include "core/record.h"
 #include "dstu7564/hmac_state.h"
 #include "kelmbase/dstu7564.h"
 
@@ -66,7 +67,9 @@ extern "C" int32_t DSTU7564HMACUpdateData(const uint8_t* data, uint64_t bits,
   if (state == nullptr || !has_flags(*state, kMacFlagKeyed) || has_flags(*state, kMacFlagDone))
     return 0;
   if (!accepts_data(*state->inner) || (bits != 0 && data == nullptr)) return 0;
-  return hash_data(state->inner, data, bits) ? 1 : 0;
+  const bool ok = hash_data(state->inner, data, bits);
+  kelm::wipe_stack();  // the rounds spill words of the keyed blocks
+  return ok ? 1 : 0;
 }
 
 // Declared in include/kelmbase/dstu7564.h.
@@ -74,5 +77,7 @@ extern "C" int32_t DSTU7564HMACFinalizeDataMac(DSTU7564HMACState* state) noexcep
   if (state == nullptr || !has_flags(*state, kMacFlagSize | kMacFlagKeyed) ||
       has_flags(*state, kMacFlagDone))
     return 0;
-  return mac_finalize(state) ? 1 : 0;
+  const bool ok = mac_finalize(state);
+  kelm::wipe_stack();
+  return ok ? 1 : 0;
 }

@@ -145,8 +145,10 @@ extern "C" int32_t PKCS5PBKDF2DSTU7564DeriveKey(const uint8_t* password, uint32_
                                                 uint32_t hash_bits, uint8_t* key,
                                                 uint32_t key_len) noexcept {
   kelm::dstu7564::Pbkdf2Work work;
-  return kelm::dstu7564::pbkdf2_derive(&work, password, password_len, salt, salt_len, iterations,
-                                       sboxes, hash_bits, key, key_len);
+  const int32_t ok = kelm::dstu7564::pbkdf2_derive(&work, password, password_len, salt, salt_len,
+                                                   iterations, sboxes, hash_bits, key, key_len);
+  kelm::wipe_stack();  // the rounds spill words of key and password blocks
+  return ok;
 }
 
 // Declared in include/kelmbase/pkcs_dstu7564.h.
@@ -156,6 +158,8 @@ extern "C" int32_t PKCS12PBKDFDSTU7564DeriveKey(const uint8_t* password, uint32_
                                                 uint32_t hash_bits, uint8_t* key,
                                                 uint32_t key_len) noexcept {
   kelm::dstu7564::Pkcs12Work work;
-  return kelm::dstu7564::pkcs12_derive(&work, password, password_len, salt, salt_len, iterations,
-                                       sboxes, hash_bits, key, key_len);
+  const int32_t ok = kelm::dstu7564::pkcs12_derive(&work, password, password_len, salt, salt_len,
+                                                   iterations, sboxes, hash_bits, key, key_len);
+  kelm::wipe_stack();  // the rounds spill words of key and password blocks
+  return ok;
 }

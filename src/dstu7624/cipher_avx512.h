@@ -1,13 +1,14 @@
 // Kalyna encryption with 512-bit vectors (AVX-512 byte permutes for the S-boxes, GF(2^8) affine
 // products for the matrix), the same output as the table rounds of cipher.cpp. Built where the
-// compiler targets x86-64 (KELM_HAVE_DSTU7624_AVX512); run only where the CPU has it.
+// compiler targets x86-64 (KELM_HAVE_DSTU7624_AVX512); run only where the CPU has it. Not built for
+// Windows: GCC there does not realign the stack for 64-byte vector spills.
 #pragma once
 
 #include <cstdint>
 
 #include "dstu7624/round_tables.h"
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
 #define KELM_HAVE_DSTU7624_AVX512 1
 #define KELM_TARGET_DSTU7624_AVX512 __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
 #else

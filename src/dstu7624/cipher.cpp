@@ -112,9 +112,14 @@ struct Kalyna {
   static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
     encrypt_lanes<1>(T, block, rk);
   }
+  // One lane set per call: inlined into the group loop, the round-key loads would be hoisted out
+  // of it and spill (measured a third slower).
+  [[gnu::noinline]] static void encrypt_lane_set(const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
+    encrypt_lanes<kLanes>(T, blocks, rk);
+  }
   static void encrypt_group_portable(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks,
                                      const uint64_t* rk) {
-    _Pragma("GCC unroll 1") for (unsigned g = 0; g < kGroupLaneSets; ++g) encrypt_lanes<kLanes>(T, blocks + g * kLanes * NB, rk);
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) encrypt_lane_set(T, blocks + g * kLanes * NB, rk);
   }
   // The vector rounds where the CPU has them, else the tables.
   static void encrypt_group(const DSTUSBoxSet& S, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
@@ -148,8 +153,12 @@ struct Kalyna {
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
     decrypt_lanes<1>(IS, IT, block, dk);
   }
+  [[gnu::noinline]] static void decrypt_lane_set(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks,
+                                                 const uint64_t* dk) {
+    decrypt_lanes<kLanes>(IS, IT, blocks, dk);
+  }
   static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
-    _Pragma("GCC unroll 1") for (unsigned g = 0; g < kGroupLaneSets; ++g) decrypt_lanes<kLanes>(IS, IT, blocks + g * kLanes * NB, dk);
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) decrypt_lane_set(IS, IT, blocks + g * kLanes * NB, dk);
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {

@@ -1,6 +1,7 @@
 // DSTU 7624 ECB and CTR throughput at all five sizes, with Crypto++'s Kalyna on the same buffers
 // in the same binary (its CTR is the generic counter mode, a different keystream at equal cost).
-// On a shared machine compare medians of interleaved runs:
+// KelmGroup runs the group routine the modes use (vector rounds where the CPU has them) beside the
+// table rounds alone. On a shared machine compare medians of interleaved runs, pinned to one core:
 //   dstu7624_bench --benchmark_repetitions=10 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "dstu7624/cipher.h"
 #include "kelmbase/dstu7624.h"
 
 namespace {
@@ -49,6 +51,22 @@ void KelmCtr(benchmark::State& state, uint32_t block_bits, uint32_t key_bits) {
   auto buf = Pattern(kBufferBytes, 3);
   for (auto _ : state) {
     DSTU7624EncryptDataCTRMode(buf.data(), 8ull * kBufferBytes, s);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBufferBytes);
+  DSTU7624ReleaseState(s);
+}
+
+// Group routines straight on a buffer of words: `portable` picks the table rounds whatever the CPU.
+void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits, bool portable) {
+  DSTU7624State* s = KelmState(block_bits, key_bits);
+  const uint32_t index = s->routine[kelm::dstu7624::kEncryptBlock];
+  const kelm::dstu7624::BlockFn group = (portable ? kelm::dstu7624::kEncryptGroupPortableRoutines
+                                                  : kelm::dstu7624::kEncryptGroupRoutines)[index];
+  std::vector<uint64_t> buf(kBufferBytes / 8, 0x0123456789ABCDEFull);
+  const size_t step = kelm::dstu7624::kGroupBlocks[index] * s->nb;
+  for (auto _ : state) {
+    for (size_t i = 0; i + step <= buf.size(); i += step) group(s->sboxes, s->forward, buf.data() + i, s->enc_keys);
     benchmark::DoNotOptimize(buf.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * kBufferBytes);
@@ -108,6 +126,17 @@ BENCHMARK_CAPTURE(KelmCtr, 256_512, 256, 512);
 BENCHMARK_CAPTURE(CryptoppCtr256, 256_512, 512);
 BENCHMARK_CAPTURE(KelmCtr, 512_512, 512, 512);
 BENCHMARK_CAPTURE(CryptoppCtr512, 512_512, 512);
+
+BENCHMARK_CAPTURE(KelmGroup, 128_128_chosen, 128, 128, false);
+BENCHMARK_CAPTURE(KelmGroup, 128_128_portable, 128, 128, true);
+BENCHMARK_CAPTURE(KelmGroup, 128_256_chosen, 128, 256, false);
+BENCHMARK_CAPTURE(KelmGroup, 128_256_portable, 128, 256, true);
+BENCHMARK_CAPTURE(KelmGroup, 256_256_chosen, 256, 256, false);
+BENCHMARK_CAPTURE(KelmGroup, 256_256_portable, 256, 256, true);
+BENCHMARK_CAPTURE(KelmGroup, 256_512_chosen, 256, 512, false);
+BENCHMARK_CAPTURE(KelmGroup, 256_512_portable, 256, 512, true);
+BENCHMARK_CAPTURE(KelmGroup, 512_512_chosen, 512, 512, false);
+BENCHMARK_CAPTURE(KelmGroup, 512_512_portable, 512, 512, true);
 
 }  // namespace
 

@@ -2,7 +2,7 @@
 // round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
-
+#include "dstu7624/cipher_avx512.h"
 #include "platform/platform.h"
 
 namespace kelm::dstu7624 {
@@ -15,9 +15,13 @@ namespace {
   return static_cast<uint8_t>(column >> (8 * r));
 }
 
-// Blocks encrypted side by side: enough columns in flight to hide the lookup latency without
-// running out of registers (measured best: 4 x 128, 2 x 256, 1 x 512 bits).
-constexpr unsigned kGroupBlocksFor(unsigned nb) { return nb == 2 ? 4 : nb == 4 ? 2 : 1; }
+// Blocks the table rounds encrypt side by side: eight columns in flight hide the lookup latency
+// without running out of registers (measured best: 4 x 128, 2 x 256, 1 x 512 bits).
+constexpr unsigned kLanesFor(unsigned nb) { return 8 / nb; }
+// A group is four such lane sets: four 512-bit vectors for the vector rounds, which need that many
+// in flight to hide their latency (measured: 2.5x one vector's throughput).
+constexpr unsigned kGroupLaneSets = 4;
+constexpr unsigned kGroupBlocksFor(unsigned nb) { return kGroupLaneSets * kLanesFor(nb); }
 
 template <unsigned NB, unsigned NK>
 struct Kalyna {
@@ -26,8 +30,8 @@ struct Kalyna {
   // Row r moves right by shift(r) columns: floor(r * NB / 8).
   static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
   static_assert(kRounds % 2 == 0);
-  static constexpr unsigned kLanes = kGroupBlocksFor(NB);
-  static_assert(kLanes * NB <= kMaxGroupWords);
+  static constexpr unsigned kLanes = kLanesFor(NB);
+  static_assert(kGroupBlocksFor(NB) * NB == kMaxGroupWords);
 
   // The XOR of the eight lookups of one output column, as a tree so the lookups overlap.
   [[gnu::always_inline]] static uint64_t mix(const DSTURoundTables& T, uint64_t w0, uint64_t w1,
@@ -108,8 +112,22 @@ struct Kalyna {
   static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
     encrypt_lanes<1>(T, block, rk);
   }
-  static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
+  // One lane set per call: inlined into the group loop, the round-key loads would be hoisted out
+  // of it and spill (measured a third slower).
+  [[gnu::noinline]] static void encrypt_lane_set(const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
     encrypt_lanes<kLanes>(T, blocks, rk);
+  }
+  static void encrypt_group_portable(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks,
+                                     const uint64_t* rk) {
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) encrypt_lane_set(T, blocks + g * kLanes * NB, rk);
+  }
+  // The vector rounds where the CPU has them, else the tables.
+  static void encrypt_group(const DSTUSBoxSet& S, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
+    if (KELM_HAVE_DSTU7624_AVX512 && has_avx512_kalyna()) {
+      encrypt_words_avx512<NB, kRounds, kGroupLaneSets>(S, blocks, rk);
+    } else {
+      encrypt_group_portable(S, T, blocks, rk);
+    }
   }
 
   // L blocks decrypted side by side, as encrypt_lanes.
@@ -135,8 +153,12 @@ struct Kalyna {
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
     decrypt_lanes<1>(IS, IT, block, dk);
   }
-  static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
+  [[gnu::noinline]] static void decrypt_lane_set(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks,
+                                                 const uint64_t* dk) {
     decrypt_lanes<kLanes>(IS, IT, blocks, dk);
+  }
+  static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) decrypt_lane_set(IS, IT, blocks + g * kLanes * NB, dk);
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
@@ -202,6 +224,10 @@ const BlockFn kEncryptBlockRoutines[kRoutineCount] = {
 const BlockFn kEncryptGroupRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
     &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group};
+const BlockFn kEncryptGroupPortableRoutines[kRoutineCount] = {
+    nullptr, &Kalyna<2, 2>::encrypt_group_portable, &Kalyna<2, 4>::encrypt_group_portable,
+    &Kalyna<4, 4>::encrypt_group_portable, &Kalyna<4, 8>::encrypt_group_portable,
+    &Kalyna<8, 8>::encrypt_group_portable};
 const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
                                               kGroupBlocksFor(4), kGroupBlocksFor(8)};
 const BlockFn kDecryptGroupRoutines[kRoutineCount] = {

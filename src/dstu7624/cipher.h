@@ -29,9 +29,12 @@ extern const BlockFn kEncryptBlockRoutines[kRoutineCount];
 extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
 // Encryption and decryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
 // indexed like the encryption routine. A group holds at most kMaxGroupWords words.
-inline constexpr uint32_t kMaxGroupWords = 16;
+inline constexpr uint32_t kMaxGroupWords = 32;
 extern const BlockFn kEncryptGroupRoutines[kRoutineCount];
 extern const BlockFn kDecryptGroupRoutines[kRoutineCount];
+// The table rounds of kEncryptGroupRoutines alone, whatever the CPU: the reference for the vector
+// path that kEncryptGroupRoutines takes where the CPU has it.
+extern const BlockFn kEncryptGroupPortableRoutines[kRoutineCount];
 extern const uint32_t kGroupBlocks[kRoutineCount];
 
 // The routine index of the pair (nb, nk) in words, or kNoRoutine when no such pair exists.

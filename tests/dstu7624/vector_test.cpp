@@ -1,0 +1,90 @@
+// The vector encryption rounds against the table rounds: random S-boxes (permutations and not),
+// round keys and blocks at every size. Skipped where the CPU lacks the vector instructions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <utility>
+
+#include "common/hex.h"
+#include "dstu7624/cipher.h"
+#include "dstu7624/cipher_avx512.h"
+
+namespace {
+
+using namespace kelm::dstu7624;
+
+void VectorGroup(uint32_t index, const DSTUSBoxSet& s, uint64_t* words, const uint64_t* rk) {
+  switch (index) {
+    case 1: return encrypt_words_avx512<2, 10, 4>(s, words, rk);
+    case 2: return encrypt_words_avx512<2, 14, 4>(s, words, rk);
+    case 3: return encrypt_words_avx512<4, 14, 4>(s, words, rk);
+    case 4: return encrypt_words_avx512<4, 18, 4>(s, words, rk);
+    case 5: return encrypt_words_avx512<8, 18, 4>(s, words, rk);
+    default: FAIL() << index;
+  }
+}
+
+struct Tables {
+  DSTUSBoxSet sboxes, inverse_sboxes;
+  DSTURoundTables forward, inverse;
+};
+
+// S-box set `kind`: 0 the standard one, 1 random permutations, 2 random bytes (values repeat).
+void MakeTables(int kind, uint64_t seed, Tables* t) {
+  if (kind == 0) {
+    t->sboxes = kelm::dstu::DSTUDefaultSBoxes;
+  } else {
+    const test::Bytes r = test::RandomBytes(1024 + 4 * 256, seed);
+    for (unsigned i = 0; i < 4; ++i) {
+      for (unsigned x = 0; x < 256; ++x) t->sboxes.s[i][x] = kind == 1 ? static_cast<uint8_t>(x) : r[256 * i + x];
+      if (kind == 1) {  // Fisher-Yates from the random bytes
+        for (unsigned x = 255; x > 0; --x) std::swap(t->sboxes.s[i][x], t->sboxes.s[i][r[1024 + 256 * i + x] % (x + 1)]);
+      }
+    }
+  }
+  kelm::dstu::DSTU7624BuildRoundTables(t->sboxes, &t->inverse_sboxes, &t->forward, &t->inverse);
+}
+
+TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
+  if (!has_avx512_kalyna()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU";
+  static Tables t;
+  for (uint32_t index = 1; index < kRoutineCount; ++index) {
+    for (int kind = 0; kind < 3; ++kind) {
+      for (uint64_t trial = 0; trial < 8; ++trial) {
+        const uint64_t seed = 1000 * index + 100 * kind + trial;
+        MakeTables(kind, seed, &t);
+        uint64_t rk[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
+        const test::Bytes r = test::RandomBytes(sizeof rk + sizeof want, seed + 7);
+        std::memcpy(rk, r.data(), sizeof rk);
+        std::memcpy(want, r.data() + sizeof rk, sizeof want);
+        if (trial == 1) std::memset(want, 0, sizeof want);
+        if (trial == 2) std::memset(want, 0xFF, sizeof want);
+        if (trial == 3) std::memset(rk, 0xFF, sizeof rk);  // every key addition carries
+        std::memcpy(got, want, sizeof want);
+        kEncryptGroupPortableRoutines[index](t.sboxes, t.forward, want, rk);
+        VectorGroup(index, t.sboxes, got, rk);
+        ASSERT_EQ(test::Hex(reinterpret_cast<uint8_t*>(want), sizeof want),
+                  test::Hex(reinterpret_cast<uint8_t*>(got), sizeof got))
+            << "size " << index << " sboxes " << kind << " trial " << trial;
+      }
+    }
+  }
+}
+
+// The routine the modes call agrees with the table rounds whichever path this CPU takes.
+TEST(Dstu7624Vector, GroupRoutineMatchesTheTableRounds) {
+  static Tables t;
+  MakeTables(1, 77, &t);
+  for (uint32_t index = 1; index < kRoutineCount; ++index) {
+    uint64_t rk[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
+    const test::Bytes r = test::RandomBytes(sizeof rk + sizeof want, index);
+    std::memcpy(rk, r.data(), sizeof rk);
+    std::memcpy(want, r.data() + sizeof rk, sizeof want);
+    std::memcpy(got, want, sizeof want);
+    kEncryptGroupPortableRoutines[index](t.sboxes, t.forward, want, rk);
+    kEncryptGroupRoutines[index](t.sboxes, t.forward, got, rk);
+    EXPECT_EQ(0, std::memcmp(want, got, sizeof want)) << index;
+  }
+}
+
+}  // namespace

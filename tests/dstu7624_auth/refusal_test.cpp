@@ -9,6 +9,7 @@
 #include <string>
 
 #include "dstu7624/helpers.h"
+#include "dstu7624/state.h"
 
 namespace {
 
@@ -121,6 +122,17 @@ TEST(Dstu7624AuthRefusals, ValidCallsSucceedAtTheirLevel) {
       ASSERT_EQ(1, DSTU7624EncryptDataCCMMode(buf.data(), 40, 56, kAd.data(), 20, 4, t.get()));
     }
     EXPECT_EQ(1, c.call(s.get(), buf.data()));
+  }
+}
+
+TEST(Dstu7624AuthRefusals, EveryCallNeedsTheRoutinesFlag) {
+  // A state holding key, IV, tag length and expected tag but not the routines flag: every call
+  // refuses, although the chosen routines are still in the record.
+  for (const Case& c : Calls()) {
+    SCOPED_TRACE(c.name);
+    auto s = StateAt(kExpectedTag);
+    s->flags &= ~kelm::dstu7624::kFlagRoutines;
+    ExpectRefusedUnchanged(s.get(), c.call);
   }
 }
 

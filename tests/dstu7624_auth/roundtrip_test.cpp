@@ -4,11 +4,13 @@
 // buffer left as the caller gave it.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 
 #include "core/bytes.h"
 #include "dstu7624/gf2n.h"
 #include "dstu7624/helpers.h"
+#include "dstu7624/state.h"
 
 namespace {
 
@@ -149,10 +151,13 @@ TEST(Dstu7624Ccm, FailedCheckLeavesTheSameStateAsAGoodOne) {
   auto other = test::MakeState(z.block_bits, z.key_bits, key);
   ASSERT_EQ(1, DSTU7624SetStateParameters(other.get(), after_good.data(), DSTU7624_PARAM_IMAGE));
   ASSERT_EQ(1, DSTU7624GetStateParameters(other.get(), tag_good, DSTU7624_PARAM_TAG));
-  size_t differing = 0;
-  for (size_t i = 0; i < after_good.size(); ++i) differing += after_good[i] != after_bad[i];
   EXPECT_NE(0, std::memcmp(tag_good, tag_bad, 16));
-  EXPECT_LE(differing, 64u);  // only bytes of the computed tag
+  // Every byte outside the computed tag is the same: register, position, saved keystream block.
+  const size_t tag_at = offsetof(DSTU7624State, tag), tag_end = tag_at + sizeof(DSTU7624State::tag);
+  for (size_t i = 0; i < after_good.size(); ++i) {
+    if (i >= tag_at && i < tag_end) continue;
+    ASSERT_EQ(after_good[i], after_bad[i]) << "image byte " << i;
+  }
 }
 
 TEST(Dstu7624Kw, RoundTripsAtRandomLengthsAndRestoresATamperedInput) {

@@ -65,6 +65,7 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
       for (uint32_t i = 0; i < s.nk; ++i) s.key[i] = load_le64(data + 8 * i);
       kExpandKeyRoutines[s.routine[kExpandKey]](s.forward, s.key, s.enc_keys);
       kMakeDecryptionKeysRoutines[s.routine[kMakeDecryptionKeys]](s.enc_keys, s.dec_keys);
+      wipe_stack();  // the expansion spills round-key words
       s.flags |= kFlagKey;
       s.stream_pos = 0;
       return 1;

@@ -1,5 +1,6 @@
-// Secrets on the stack: the key schedule spills round-key words; setting a key must leave none of
-// them below the caller's frame.
+// Secrets on the stack: the key schedule spills round-key words and the carry-less GMAC product
+// spills words of H; setting a key and computing a GMAC or GCM tag must leave none of them below
+// the caller's frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "common/stack_probe.h"
+#include "dstu7624/gf2n.h"
 #include "dstu7624/helpers.h"
 #include "dstu7624/state.h"
 
@@ -41,6 +43,47 @@ TEST(Dstu7624Stack, KeyScheduleLeavesNoRoundKeys) {
     const std::vector<uint64_t> converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb);
     EXPECT_EQ(0u, test::CountOnStack(stack, round_keys)) << "round keys";
     EXPECT_EQ(0u, test::CountOnStack(stack, converted)) << "decryption keys";
+  }
+}
+
+// The words of H = E(0) and of H^2, H^3, H^4 under the state's key.
+std::vector<uint64_t> HashKeyPowers(const DSTU7624State& s) {
+  uint64_t h[8] = {}, p[8] = {};
+  Bytes zero(8 * s.nb, 0);
+  const auto* key = reinterpret_cast<const uint8_t*>(s.key);
+  auto e = test::MakeState(64 * s.nb, 64 * s.nk, Bytes(key, key + 8 * s.nk));
+  EXPECT_EQ(1, DSTU7624EncryptDataECBMode(zero.data(), 1, e.get()));
+  std::memcpy(h, zero.data(), zero.size());
+  std::memcpy(p, h, sizeof p);
+  std::vector<uint64_t> words;
+  for (int k = 0; k < 4; ++k) {
+    words.insert(words.end(), p, p + s.nb);
+    kelm::dstu7624::DSTU7624GFMul(p, h, s.nb, p);
+  }
+  return words;
+}
+
+TEST(Dstu7624Stack, GmacAndGcmLeaveNoPowersOfH) {
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  const Bytes data = test::RandomBytes(256, 51), ad = test::RandomBytes(40, 52);
+  for (const auto& z : test::kAllSizes) {
+    SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
+    const Bytes iv = test::RandomBytes(z.block_bits / 8, 54);
+    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 53), iv);
+    DSTU7624State* s = st.get();
+    Bytes scratch = data;
+    ASSERT_EQ(1, DSTU7624GetDataGMAC(scratch.data(), 8 * scratch.size(), s));  // binds the wipe
+    const std::vector<uint64_t> powers = HashKeyPowers(*s);
+    ClearStackBelow();
+    const int32_t gmac = DSTU7624GetDataGMAC(data.data(), 8 * data.size(), s);
+    test::CopyStackBelow(stack.data());
+    ASSERT_EQ(1, gmac);
+    EXPECT_EQ(0u, test::CountOnStack(stack, powers)) << "after GMAC";
+    ClearStackBelow();
+    const int32_t gcm = DSTU7624EncryptDataGCMMode(scratch.data(), 8 * scratch.size() - 3, ad.data(), 8 * ad.size(), s);
+    test::CopyStackBelow(stack.data());
+    ASSERT_EQ(1, gcm);
+    EXPECT_EQ(0u, test::CountOnStack(stack, powers)) << "after GCM";
   }
 }
 

@@ -87,6 +87,12 @@ void Sizes(benchmark::internal::Benchmark* b) {
 
 template <kelm::dstu7624::GfMul Mul>
 void GfProduct(benchmark::State& bs) {
+#if KELM_HAVE_CLMUL
+  if (Mul == kelm::dstu7624::gf_mul_clmul && !kelm::cpu::has_clmul()) {
+    bs.SkipWithError("no PCLMULQDQ on this processor");
+    return;
+  }
+#endif
   const auto nb = static_cast<uint32_t>(bs.range(0));
   uint64_t a[8], h[8];
   for (int i = 0; i < 8; ++i) {

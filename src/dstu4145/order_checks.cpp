@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dstu4145/bigint.h"
+#include "dstu4145/bigint_pow64.h"
 #include "dstu4145/order_checks.h"
 #include "kelmbase/dstu4145_checks.h"
 #include "platform/platform.h"
@@ -65,6 +66,9 @@ bool miller_rabin(const uint32_t* n, RandomSource random) {
   uint32_t t[kBigWorkWords];
   uint32_t q[kBigWorkWords];
   uint8_t bytes[4 * kBigMaxExportWords];
+  // The trials' powers on 64-bit limbs where the build has them; the same results either way.
+  Mont64Modulus mont;
+  const bool fast = mont64_prepare(&mont, n);
   for (int trial = 0; trial < kMillerRabinTrials; ++trial) {
     do {
       if (!random(bytes, 4 * static_cast<size_t>(k))) return false;
@@ -77,7 +81,10 @@ bool miller_rabin(const uint32_t* n, RandomSource random) {
       a[0] = k;
     } while (big_equals_word(a, 0) || big_equals_word(a, 1));
 
-    DSTU4145BigPowMod(a, d, n, y);
+    if (fast)
+      mont64_pow(mont, a, d, y);
+    else
+      DSTU4145BigPowMod(a, d, n, y);
     big_normalise(y);
     if (big_equals_word(y, 1) || big_compare(y, n_minus_1) == 0) continue;
     bool passed = false;

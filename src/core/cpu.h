@@ -1,8 +1,7 @@
 // CPU features for the optional fast paths. Two questions are kept apart: KELM_HAVE_CLMUL says
-// whether this compiler and target can build the carry-less-multiplication code (x86-64 with GCC
-// or Clang); kelm::cpu::has_clmul() says whether the running CPU executes it (CPUID leaf 1, ECX
-// bit 1, read once). Code for a feature is marked per function with KELM_TARGET_CLMUL, never by
-// building a whole file with -mpclmul.
+// whether this compiler and target can build the feature code (x86-64 with GCC or Clang); the
+// has_* functions say whether the running CPU executes it (CPUID, read once). Code for a feature
+// is marked per function with a target attribute, never by building a whole file with -m flags.
 #pragma once
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
@@ -23,6 +22,28 @@ inline bool has_clmul() noexcept {
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     return (ecx & (1u << 1)) != 0;
+  }();
+  return present;
+#else
+  return false;
+#endif
+}
+
+// True when the CPU and the operating system run AVX-512 F and BW with VBMI and GFNI: the OS
+// saves the opmask and all ZMM state (XGETBV), CPUID leaf 7 reports the four extensions.
+inline bool has_avx512_vbmi_gfni() noexcept {
+#if KELM_HAVE_CLMUL
+  static const bool present = [] {
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
+    if ((ecx & (1u << 27)) == 0) return false;  // OSXSAVE
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0xE6) != 0xE6) return false;  // SSE, AVX, opmask and both ZMM halves enabled
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    const bool f = (ebx & (1u << 16)) != 0, bw = (ebx & (1u << 30)) != 0;
+    const bool vbmi = (ecx & (1u << 1)) != 0, gfni = (ecx & (1u << 8)) != 0;
+    return f && bw && vbmi && gfni;
   }();
   return present;
 #else

@@ -4,8 +4,9 @@
 // product). Table-free: no lookup is indexed by data, unlike the scalar rounds.
 #include "dstu7624/cipher_avx512.h"
 
+#include "core/cpu.h"
+
 #if KELM_HAVE_DSTU7624_AVX512
-#include <cpuid.h>
 #include <immintrin.h>
 // Vector arguments only pass between always-inlined helpers: no call boundary carries one.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -18,21 +19,7 @@ namespace kelm::dstu7624 {
 
 #if KELM_HAVE_DSTU7624_AVX512
 
-bool has_avx512_kalyna() noexcept {
-  static const bool present = [] {
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    if ((ecx & (1u << 27)) == 0) return false;  // OSXSAVE
-    unsigned lo = 0, hi = 0;
-    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 0xE6) != 0xE6) return false;  // SSE, AVX, opmask and both ZMM halves enabled
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const bool f = (ebx & (1u << 16)) != 0, bw = (ebx & (1u << 30)) != 0;
-    const bool vbmi = (ecx & (1u << 1)) != 0, gfni = (ecx & (1u << 8)) != 0;
-    return f && bw && vbmi && gfni;
-  }();
-  return present;
-}
+bool has_avx512_kalyna() noexcept { return kelm::cpu::has_avx512_vbmi_gfni(); }
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/gost_sbox.h"
 #include "common/kat.h"
 #include "dstu4145/prng.h"
 #include "dstu4145/prng_selftest.h"
@@ -23,13 +24,6 @@ struct GenDeleter {
   void operator()(DSTU4145PseudoRNGState* g) const { DSTU4145PseudoRNGDeinitialize(g); }
 };
 using Gen = std::unique_ptr<DSTU4145PseudoRNGState, GenDeleter>;
-
-const uint8_t* SBoxNamed(const std::string& name) {
-  if (name == "test3411") return kelm::gost28147::kSBoxTest3411;
-  if (name == "cryptoproA") return kelm::gost28147::kSBoxCryptoProA;
-  ADD_FAILURE() << "unknown S-box " << name;
-  return kelm::gost28147::kSBoxTest3411;
-}
 
 // A generator on fixed inputs, different per seed value.
 Gen MakeGen(uint8_t seed_byte = 1) {
@@ -52,7 +46,7 @@ TEST_P(PrngKat, ProducesTheExpectedSequence) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
   Gen g(DSTU4145PseudoRNGInitialize(v.bytes("seed").data(), v.bytes("date").data(),
-                                    v.bytes("key").data(), SBoxNamed(v.text("sbox"))));
+                                    v.bytes("key").data(), test::PackedSBox(v.text("sbox")).data()));
   ASSERT_NE(nullptr, g);
   const uint32_t bits = v.u32("bits");
   Bytes out((bits + 7) / 8 + 1, 0xEE);  // one guard byte past the output
@@ -77,7 +71,7 @@ TEST(Prng, SelfTestTableMatchesTheDataFile) {
     EXPECT_EQ(test::Hex(v.bytes("seed")), test::Hex(c.seed, 8));
     EXPECT_EQ(test::Hex(v.bytes("date")), test::Hex(c.date, 8));
     EXPECT_EQ(test::Hex(v.bytes("key")), test::Hex(kelm::dstu4145::prng_selftest_key(i), 32));
-    EXPECT_EQ(test::Hex(SBoxNamed(v.text("sbox")), 64),
+    EXPECT_EQ(test::Hex(test::PackedSBox(v.text("sbox"))),
               test::Hex(kelm::dstu4145::prng_selftest_sbox(i), 64));
     EXPECT_EQ(test::Hex(v.bytes("output")), test::Hex(c.output, (c.bits + 7) / 8));
   }

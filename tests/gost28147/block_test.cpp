@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "common/gost_sbox.h"
 #include "common/kat.h"
 #include "core/bytes.h"
 #include "gost28147/block.h"
@@ -18,10 +19,6 @@ GOST28147SBoxTables Tables(const Bytes& packed) {
   GOST28147SBoxTables t{};
   GOST28147UncompressSBox(packed.data(), &t.t[0][0]);
   return t;
-}
-
-Bytes PackedSBox(const std::string& sbox_name) {
-  return test::FindKat("gost28147.txt", "name", "sbox_" + sbox_name).bytes("packed");
 }
 
 TEST(Gost28147SBox, ZeroSBoxSwapsHalves) {
@@ -59,7 +56,7 @@ TEST_P(Gost28147Ecb, EncryptsThenDecrypts) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
   const std::string sbox = v.text("sbox");
-  const Bytes packed = sbox == "zero" ? Bytes(64, 0) : PackedSBox(sbox);
+  const Bytes packed = test::PackedSBox(sbox);
   const auto t = Tables(packed);
   const Bytes key = v.bytes("key");
   Bytes data = v.bytes("data");
@@ -152,7 +149,7 @@ TEST(Gost28147SBox, NamedSBoxesMatchTheKnownAnswerFile) {
                {"cryptoproA", kelm::gost28147::kSBoxCryptoProA},
                {"cryptoproB", kelm::gost28147::kSBoxCryptoProB}};
   for (const auto& n : named)
-    EXPECT_EQ(test::Hex(PackedSBox(n.name)), test::Hex(n.packed, 64)) << n.name;
+    EXPECT_EQ(test::Hex(test::PackedSBox(n.name)), test::Hex(n.packed, 64)) << n.name;
 }
 
 }  // namespace

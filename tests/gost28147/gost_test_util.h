@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/gost_sbox.h"
 #include "common/kat.h"
 #include "gost28147/state.h"
 #include "kelmbase/gost28147.h"
@@ -15,12 +16,6 @@ struct StateDeleter {
   void operator()(GOST28147State* s) const { GOST28147ReleaseState(s); }
 };
 using StatePtr = std::unique_ptr<GOST28147State, StateDeleter>;
-
-// The packed S-box named `name` in gost28147.txt ("zero" is 64 zero bytes).
-inline Bytes PackedSBox(const std::string& name) {
-  if (name == "zero") return Bytes(64, 0);
-  return FindKat("gost28147.txt", "name", "sbox_" + name).bytes("packed");
-}
 
 // A state with the key and S-box set (and the synchro, when given).
 inline StatePtr MakeState(const Bytes& key, const Bytes& packed, const Bytes& synchro = {}) {

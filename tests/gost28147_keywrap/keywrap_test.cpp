@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "common/gost_sbox.h"
 #include "common/kat.h"
 #include "dstu4145/keywrap.h"
 #include "gost28147/named_sboxes.h"
@@ -14,13 +15,6 @@
 namespace {
 
 using test::Bytes;
-
-const uint8_t* SBoxNamed(const std::string& name) {
-  if (name == "test3411") return kelm::gost28147::kSBoxTest3411;
-  if (name == "cryptoproA") return kelm::gost28147::kSBoxCryptoProA;
-  ADD_FAILURE() << "unknown S-box " << name;
-  return kelm::gost28147::kSBoxTest3411;
-}
 
 struct GenDeleter {
   void operator()(DSTU4145PseudoRNGState* g) const { DSTU4145PseudoRNGDeinitialize(g); }
@@ -39,7 +33,8 @@ class KeyWrapKat : public ::testing::TestWithParam<test::KatBlock> {};
 TEST_P(KeyWrapKat, WrapsAndUnwraps) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
-  const uint8_t* sbox = SBoxNamed(v.text("sbox"));
+  const Bytes sbox_bytes = test::PackedSBox(v.text("sbox"));
+  const uint8_t* sbox = sbox_bytes.data();
   const Bytes kek = v.bytes("kek"), key = v.bytes("key"), ukm = v.bytes("ukm");
   Bytes wrapped(44);
   Gen gen = MakeGen();

@@ -29,7 +29,7 @@ TEST_F(Gost34311Alloc, AcquireReturnsNull) {
 }
 
 TEST_F(Gost34311Alloc, DerivationsFailWithoutWritingTheKey) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes pw = test::RandomBytes(40, 51);  // longer than 32 bytes: a temporary hash state too
   const Bytes salt = test::RandomBytes(40, 52);
   for (int n = 0; n < 3; ++n) {

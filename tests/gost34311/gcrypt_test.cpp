@@ -41,7 +41,7 @@ TEST_F(Gost34311Gcrypt, HashRandomMessagesSplitAnywhere) {
     int algo;
   } sets[] = {{"test3411", GCRY_MD_GOSTR3411_94}, {"cryptopro3411", GCRY_MD_GOSTR3411_CP}};
   for (const auto& set : sets) {
-    const Bytes sbox = test::SBoxNamed(set.sbox);
+    const Bytes sbox = test::PackedSBox(set.sbox);
     for (uint64_t n = 0; n <= 300; n += 1 + n / 16) {
       SCOPED_TRACE(n);
       const Bytes msg = test::RandomBytes(n, 1000 + n);
@@ -55,7 +55,7 @@ TEST_F(Gost34311Gcrypt, HashRandomMessagesSplitAnywhere) {
 }
 
 TEST_F(Gost34311Gcrypt, HmacRandomKeysAndMessages) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   for (uint64_t i = 0; i < 60; ++i) {
     const Bytes key = test::RandomBytes(32, 2000 + i);
     const Bytes msg = test::RandomBytes(i * 5, 3000 + i);
@@ -71,7 +71,7 @@ TEST_F(Gost34311Gcrypt, HmacRandomKeysAndMessages) {
 }
 
 TEST_F(Gost34311Gcrypt, Pbkdf2RandomInputs) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   // Password lengths around the 32-byte block, 32 and 33 among them.
   const uint32_t lengths[] = {1, 2, 8, 16, 31, 32, 33, 34, 47, 64, 65, 100};
   uint64_t seed = 4000;

@@ -20,7 +20,7 @@ TEST_P(Gost34311Kat, Digest) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
   if (v.has("message_ascii")) v.text("message_ascii");
-  const Bytes sbox = test::SBoxNamed(v.text("sbox"));
+  const Bytes sbox = test::PackedSBox(v.text("sbox"));
   const Bytes sv = v.bytes("sv");
   const Bytes data = v.bytes("data");
   const uint32_t unused = v.has("unused") ? v.u32("unused") : 0;
@@ -39,7 +39,7 @@ INSTANTIATE_TEST_SUITE_P(Kat, Gost34311Kat,
                          test::KatName());
 
 TEST(Gost34311Hash, EveryTwoAndThreeWaySplitMatchesOneCall) {
-  const Bytes sbox = test::SBoxNamed("cryptoproA");
+  const Bytes sbox = test::PackedSBox("cryptoproA");
   const Bytes sv = test::RandomBytes(32, 7);
   const Bytes msg = test::RandomBytes(97, 8);
   const Bytes whole = test::Hash(sbox, sv, msg);
@@ -60,7 +60,7 @@ TEST(Gost34311Hash, EveryTwoAndThreeWaySplitMatchesOneCall) {
 }
 
 TEST(Gost34311Hash, ByteAtATimeAndBufferingAroundBlocks) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes msg = test::RandomBytes(200, 9);
   const Bytes whole = test::Hash(sbox, {}, msg);
   auto s = test::MakeHash(sbox);
@@ -82,7 +82,7 @@ TEST(Gost34311Hash, ByteAtATimeAndBufferingAroundBlocks) {
 
 TEST(Gost34311Hash, BitLengthsCorrectOnlyTheLength) {
   // 3 bits: one byte with five zero high bits, finalised with 5 unused: the length block holds 3.
-  const Bytes sbox = test::SBoxNamed("cryptoproB");
+  const Bytes sbox = test::PackedSBox("cryptoproB");
   auto s = test::MakeHash(sbox);
   const uint8_t byte = 0x05;
   ASSERT_EQ(1, GOST34311HashData(&byte, 1, s.get()));
@@ -98,7 +98,7 @@ TEST(Gost34311Hash, BitLengthsCorrectOnlyTheLength) {
 }
 
 TEST(Gost34311Hash, EmptyCallIsNoOpWhateverIsBuffered) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes msg = test::RandomBytes(40, 10);
   for (uint32_t len : {0u, 5u, 32u, 40u}) {
     auto s = test::MakeHash(sbox);
@@ -115,7 +115,7 @@ TEST(Gost34311Hash, EmptyCallIsNoOpWhateverIsBuffered) {
 }
 
 TEST(Gost34311Hash, RestartSemantics) {
-  const Bytes sbox = test::SBoxNamed("cryptoproA");
+  const Bytes sbox = test::PackedSBox("cryptoproA");
   const Bytes msg = test::RandomBytes(70, 11);
   const Bytes sv = test::RandomBytes(32, 12);
   // Null start vector equals 32 zero bytes.
@@ -144,7 +144,7 @@ TEST(Gost34311Hash, RestartSemantics) {
 }
 
 TEST(Gost34311Hash, DigestIsReadOnce) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   auto s = test::MakeHash(sbox);
   const uint8_t byte = 0x61;
   ASSERT_EQ(1, GOST34311HashData(&byte, 1, s.get()));
@@ -168,7 +168,7 @@ TEST(Gost34311Hash, DigestIsReadOnce) {
 }
 
 TEST(Gost34311Hash, RefusalsChangeNothing) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const uint8_t data[4] = {1, 2, 3, 4};
   uint8_t out[32];
   struct Case {
@@ -226,7 +226,7 @@ TEST(Gost34311Hash, RefusalsChangeNothing) {
 // The step keeps its four keys in registers, and the compiler spills them to the stack; hashing
 // and finalising must leave none of them there.
 TEST(Gost34311Hash, StepKeysDoNotStayOnTheStack) {
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes msg = test::RandomBytes(64, 41);
   // A first hash on another state: the first call of a shared-library routine (the wipe) is bound
   // lazily, and the binder saves the vector registers deep on the stack.

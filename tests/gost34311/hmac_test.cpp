@@ -42,7 +42,7 @@ class Gost34311HmacKat : public ::testing::TestWithParam<test::KatBlock> {};
 TEST_P(Gost34311HmacKat, Mac) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
-  const Bytes sbox = test::SBoxNamed(v.text("sbox"));
+  const Bytes sbox = test::PackedSBox(v.text("sbox"));
   const Bytes data = v.bytes("data");
   EXPECT_EQ(v.text("mac"), test::Hex(Mac(sbox, v.bytes("sv"), v.bytes("key"), data)));
   // Split in two at every position: same MAC.
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(Kat, Gost34311HmacKat,
 
 class Gost34311HmacRules : public ::testing::Test {
  protected:
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes key = test::RandomBytes(32, 21);
   const Bytes msg = test::RandomBytes(50, 22);
 };

@@ -29,7 +29,7 @@ TEST_P(PbkdfKat, Key) {
   const Bytes sv = v.bytes("sv");
   EXPECT_EQ(v.text("key"),
             test::Hex(DeriveWith(derive, v.bytes("pw"), v.bytes("salt"), v.u32("iter"),
-                                 test::SBoxNamed(v.text("sbox")), sv.data())));
+                                 test::PackedSBox(v.text("sbox")), sv.data())));
   v.expect_all_used();
 }
 
@@ -44,7 +44,7 @@ INSTANTIATE_TEST_SUITE_P(Kat, PbkdfKat, ::testing::ValuesIn(PbkdfBlocks()), test
 
 class PbkdfRules : public ::testing::Test {
  protected:
-  const Bytes sbox = test::SBoxNamed("test3411");
+  const Bytes sbox = test::PackedSBox("test3411");
   const Bytes pw = test::RandomBytes(12, 31);
   const Bytes salt = test::RandomBytes(9, 32);
 };

@@ -28,7 +28,7 @@ TEST(Gost34311SelfTestTables, HashCasesAreInTheData) {
     EXPECT_EQ(expected_bits[i], k.bits);
     const test::KatBlock v = test::FindKat("gost34311.txt", "name", k.name);
     EXPECT_EQ(expected_sbox[i], v.text("sbox"));
-    EXPECT_EQ(Hex(test::SBoxNamed(v.text("sbox"))), Hex(k.sbox, 64));
+    EXPECT_EQ(Hex(test::PackedSBox(v.text("sbox"))), Hex(k.sbox, 64));
     EXPECT_EQ(expected_sv[i], k.start_vector);
     EXPECT_EQ(v.text("sv"), Hex(k.start_vector, 32));
     const Bytes data = v.bytes("data");

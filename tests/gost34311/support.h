@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "common/gost_sbox.h"
 #include "common/kat.h"
 #include "core/bytes.h"
 #include "gost34311/state.h"
@@ -12,9 +13,6 @@
 
 namespace test {
 
-inline Bytes SBoxNamed(const std::string& name) {
-  return FindKat("gost28147.txt", "name", "sbox_" + name).bytes("packed");
-}
 
 struct HashDeleter {
   void operator()(GOST34311State* s) const { GOST34311ReleaseState(s); }

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes src/dstu4145/mersenne_factors.cpp from tests/data/dstu4145_mersenne_factors.txt.
+"""Writes src/dstu4145/integer/mersenne_factors.cpp from tests/data/dstu4145_mersenne_factors.txt.
 
-Usage: python3 scripts/gen_dstu4145_mersenne.py > src/dstu4145/mersenne_factors.cpp
+Usage: python3 scripts/gen_dstu4145_mersenne.py > src/dstu4145/integer/mersenne_factors.cpp
 Each record becomes {m, count, {factor, ...}}, a factor being {k, word1, ..., wordk}: its count of
 32-bit words then the words, least significant first. Checks every product against 2^m - 1.
 """

@@ -1,0 +1,41 @@
+// Fixed-base comb multiplication of the base point and joint multiplication s P + r Q over the
+// state's tables, in both bases, and the doubling through the table of B^(1/4). The comb table
+// and joint entries 1..7 are stored in the standard-curve cache files as these routines build
+// them.
+#pragma once
+
+#include <cstdint>
+
+#include "dstu4145/curve/state_record.h"
+
+namespace kelm::dstu4145 {
+
+// Rows (c, a, b) for every c in 5..255 that is not a power of two, a the highest power of two
+// below c and b = c - a, in increasing c, then the stop row (257, 256, 1).
+inline constexpr uint32_t kCombIndexPairRows = 247;
+extern const uint32_t DSTU4145CombIndexPairs[kCombIndexPairRows][3];
+
+// out = 2p with T4 = c Z^2 through state->mul_c; no test for X = 0 or Z = 0. out may be &p.
+void DSTU4145PBDoubleTabled(const DSTU4145State* state, const DSTU4145Point& p,
+                            DSTU4145Point* out) noexcept;
+// Comb width, comb table and joint entries 1..7 from state->base (curve and base point set).
+void DSTU4145PBBuildBaseTables(DSTU4145State* state) noexcept;
+void DSTU4145NBBuildBaseTables(DSTU4145State* state) noexcept;
+// Joint entries 8..63 from state->Q (affine; entries 1..7 built).
+void DSTU4145PBBuildJointTable(DSTU4145State* state) noexcept;
+void DSTU4145NBBuildJointTable(DSTU4145State* state) noexcept;
+// Recodes d (which != 0) or e (which == 0) into its comb columns; returns 1.
+uint32_t DSTU4145CombRecode(DSTU4145State* state, uint32_t which) noexcept;
+// out[0..19] = affine x of k P, out[20..39] = y unless x_only; k is d (which != 0) or e. A zero
+// scalar (all columns zero) gives x = y = 0 (the point at infinity) without scanning.
+void DSTU4145PBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
+                       uint32_t x_only) noexcept;
+void DSTU4145NBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
+                       uint32_t x_only) noexcept;
+// out[0..19] = affine x of s P + r Q (0 at infinity). out holds 60 words (the accumulator).
+void DSTU4145PBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
+                        uint32_t* out) noexcept;
+void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
+                        uint32_t* out) noexcept;
+
+}  // namespace kelm::dstu4145

@@ -44,6 +44,11 @@ void DSTU4145NBAdd(const DSTU4145NBField& field, DSTU4145NBWork* work, const DST
 // a = a + b or 2a, b affine.
 void DSTU4145NBAddOrDouble(const DSTU4145NBField& field, DSTU4145NBWork* work, DSTU4145Point* a,
                            const DSTU4145Point& b, const DSTU4145CurveContext& ctx) noexcept;
+// out = a + b for any two projective points (either at infinity, equal or opposite), as
+// DSTU4145PBAddComplete. out may be &a.
+void DSTU4145NBAddComplete(const DSTU4145NBField& field, DSTU4145NBWork* work,
+                           const DSTU4145Point& a, const DSTU4145Point& b,
+                           const DSTU4145CurveContext& ctx, DSTU4145Point* out) noexcept;
 // out = k p; p is converted to affine in place; an accumulator at infinity is neutral.
 void DSTU4145NBScalarMul(const DSTU4145NBField& field, DSTU4145NBWork* work, DSTU4145Point* p,
                          const uint32_t* k, const DSTU4145CurveContext& ctx,

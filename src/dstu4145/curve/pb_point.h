@@ -45,6 +45,10 @@ void DSTU4145PBAddTabled(const DSTU4145Point& a, const DSTU4145Point& b,
 // infinity. out may be &a.
 void DSTU4145PBAddOrDouble(const DSTU4145Point& a, const DSTU4145Point& b,
                            const DSTU4145CurveContext& ctx, DSTU4145Point* out) noexcept;
+// out = a + b for any two points: either may be at infinity (Z = 0 or an infinity encoding),
+// equal (the doubling) or opposite ((0, 0, 1)). out may be &a; out's n untouched.
+void DSTU4145PBAddComplete(const DSTU4145Point& a, const DSTU4145Point& b,
+                           const DSTU4145CurveContext& ctx, DSTU4145Point* out) noexcept;
 // out = k p by signed digits (h = 3k). p is converted to affine in place. An accumulator at
 // infinity is neutral, so any k and p give the group result.
 void DSTU4145PBScalarMul(DSTU4145Point* p, const uint32_t* k, const DSTU4145CurveContext& ctx,

@@ -12,6 +12,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "core/cpu.h"
 #include "dstu4145/field/nb_field.h"
@@ -187,10 +188,10 @@ void BM_Pb(benchmark::State& state) {
   DSTU4145PBField f{};
   DSTU4145PBFieldInit(&f, c.m, c.k1, c.k2, c.k3);
   std::mt19937 rng(c.m);
-  uint32_t a[20], b[20], r[20];
-  RandomElement(a, c.m, rng);
+  uint32_t x[20], y[20] = {}, b[20];
+  RandomElement(x, c.m, rng);
   RandomElement(b, c.m, rng);
-  std::memcpy(r, a, sizeof r);
+  uint32_t *a = x, *r = y;
   PbMul mul = &pb_mul_portable;
   PbSqr sqr = &pb_sqr_portable;
   auto inv = &DSTU4145PBInvert;
@@ -201,8 +202,8 @@ void BM_Pb(benchmark::State& state) {
   if (kPath == Path::kPrevious) inv = &previous::invert;
   for (auto _ : state) {
     if (kKind == 0) {
-      mul(a, r, b, f);  // each product feeds the next, as in a chain of field operations
-      mul(r, a, b, f);
+      mul(r, a, b, f);  // each product feeds the next, as in a chain of field operations
+      std::swap(a, r);
     } else if (kKind == 1) {
       sqr(a, a, f);
     } else if (kKind == 2) {
@@ -212,6 +213,7 @@ void BM_Pb(benchmark::State& state) {
       DSTU4145PBInverseCube(a, f, a);
     }
     benchmark::DoNotOptimize(a);
+    benchmark::ClobberMemory();
   }
   Count(state, c.m);
 }

@@ -144,7 +144,7 @@ TEST_P(PbField, FieldProductsMatchModel) {
   }
 }
 
-TEST_P(PbField, ClmulMatchesPortable) {
+TEST_P(PbField, FastPathsMatchPortable) {
 #if KELM_HAVE_CLMUL
   if (!pb_fast_available()) GTEST_SKIP() << "no PCLMULQDQ or SSSE3, or KELM_CPU=portable";
   const auto ops = Operands(200);
@@ -163,12 +163,53 @@ TEST_P(PbField, ClmulMatchesPortable) {
     pb_mul_portable(r1, a.data(), b.data(), f_);
     pb_mul_clmul(r2, a.data(), b.data(), f_);
     ASSERT_EQ(0, std::memcmp(r1, r2, sizeof r1)) << "field product " << i;
+    Words in_place = a;
+    pb_mul_clmul(in_place.data(), in_place.data(), b.data(), f_);
+    ASSERT_EQ(0, std::memcmp(r1, in_place.data(), sizeof r1)) << "field product in place " << i;
     pb_sqr_portable(r1, a.data(), f_);
     pb_sqr_spread(r2, a.data(), f_);
     ASSERT_EQ(0, std::memcmp(r1, r2, sizeof r1)) << "field square " << i;
+    in_place = a;
+    pb_sqr_spread(in_place.data(), in_place.data(), f_);
+    ASSERT_EQ(0, std::memcmp(r1, in_place.data(), sizeof r1)) << "field square in place " << i;
   }
 #else
-  GTEST_SKIP() << "carry-less path not built";
+  GTEST_SKIP() << "fast paths not built";
+#endif
+}
+
+// The fast unreduced product and square at every word count, against the comb and the table
+// square; and words past the count (zero in an element) make no difference to the fast ones.
+TEST(PbFieldFast, UnreducedAtEveryWordCountMatchesPortable) {
+#if KELM_HAVE_CLMUL
+  if (!pb_fast_available()) GTEST_SKIP() << "no PCLMULQDQ or SSSE3, or KELM_CPU=portable";
+  std::mt19937 rng(20261231);
+  for (uint32_t n = 1; n <= 18; ++n) {
+    for (int trial = 0; trial < 40; ++trial) {
+      uint32_t a[20] = {}, b[20] = {};
+      for (uint32_t i = 0; i < n; ++i) a[i] = rng(), b[i] = rng();
+      if (trial == 0) a[n - 1] = 0;  // a shorter operand
+      a[0] |= 2;                     // never the copying short cut of the comb
+      uint32_t p[40], c[40];
+      std::memset(c, 0xEE, sizeof c);
+      DSTU4145PBMulUnreduced(a, b, p, n);
+      pb_mul_unreduced_clmul(a, b, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "product, n = " << n << ", trial " << trial;
+      std::memset(c, 0xEE, sizeof c);
+      DSTU4145PBSquareUnreduced(a, p, n);
+      pb_square_unreduced_spread(a, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "square, n = " << n << ", trial " << trial;
+      uint32_t product[40];
+      pb_mul_unreduced_clmul(a, b, product, n);
+      for (uint32_t i = n; i < 20; ++i) a[i] = 0xA5A5A5A5u, b[i] = 0x5A5A5A5Au;
+      pb_mul_unreduced_clmul(a, b, c, n);
+      ASSERT_EQ(0, std::memcmp(product, c, sizeof c)) << "words past n, n = " << n;
+      pb_square_unreduced_spread(a, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof c)) << "words past n, n = " << n;
+    }
+  }
+#else
+  GTEST_SKIP() << "fast paths not built";
 #endif
 }
 

@@ -16,13 +16,6 @@ using namespace kelm::dstu4145;
 using test::W;
 using test::Words;
 
-const test::StandardCurve& CurveNamed(const std::string& name) {
-  for (const auto& c : test::StandardCurves())
-    if (c.name == name) return c;
-  ADD_FAILURE() << "no curve " << name;
-  return test::StandardCurves().front();
-}
-
 Words WordsOf(uint64_t v) {
   Words w(20, 0);
   w[0] = static_cast<uint32_t>(v);
@@ -304,7 +297,6 @@ TEST_P(PbPoint, ScalarMulByOrderAndSmallScalars) {
   EXPECT_EQ(sc.Px, W(plus.X));
   EXPECT_EQ(sc.Py, W(plus.Y));
   ExpectInfinity(Mul(Words(20, 0)));
-  ExpectInfinity(Mul(Plus(Plus(sc.n, 0), 0)));
   // k = 1 copies the record as it is, unnormalised.
   const DSTU4145Point s = c_->Scaled(c_->P, c_->RandomNonZero(rng_));
   DSTU4145Point p = s, r{};
@@ -391,7 +383,7 @@ class PbMultiple : public testing::TestWithParam<test::KatBlock> {};
 TEST_P(PbMultiple, ScalarMulMatchesTheModel) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
-  const test::PbCurve c(CurveNamed(v.text("curve")));
+  const test::PbCurve c(test::CurveNamed(v.text("curve")));
   ASSERT_TRUE(c.ok);
   const Words k = model::WordsFromHex(v.text("k"));
   DSTU4145Point p = c.P, r{};

@@ -1,5 +1,7 @@
 #include "standard_curves.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include "../field/model.h"
@@ -51,6 +53,13 @@ const std::vector<StandardCurve>& StandardCurves() {
     return r;
   }();
   return curves;
+}
+
+const StandardCurve& CurveNamed(const std::string& name) {
+  for (const auto& c : StandardCurves())
+    if (c.name == name) return c;
+  std::fprintf(stderr, "no standard curve %s\n", name.c_str());
+  std::abort();
 }
 
 std::vector<StandardCurve> PolynomialCurves() { return OfBasis(false); }

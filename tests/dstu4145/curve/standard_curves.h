@@ -27,6 +27,8 @@ struct StandardCurve {
 
 // All 16, in file order.
 const std::vector<StandardCurve>& StandardCurves();
+// The curve of that name (PB_m163, ...); aborts when there is none.
+const StandardCurve& CurveNamed(const std::string& name);
 // Those of one basis, for INSTANTIATE_TEST_SUITE_P.
 std::vector<StandardCurve> PolynomialCurves();
 std::vector<StandardCurve> NormalCurves();

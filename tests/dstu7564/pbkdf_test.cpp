@@ -10,7 +10,7 @@
 #include "common/kat.h"
 #include "dstu7564/pbkdf.h"
 #include "dstu7564/selftest_data.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "kelmbase/pkcs_dstu7564.h"
 #include "util.h"
 

@@ -8,9 +8,10 @@
 #include <random>
 #include <vector>
 
+#include "../field/model.h"
 #include "common/kat.h"
 #include "dstu4145/curve/nb_point.h"
-#include "../field/model.h"
+#include "standard_curves.h"
 
 namespace {
 
@@ -20,18 +21,19 @@ using Words = std::vector<uint32_t>;
 Words W(const uint32_t* x) { return Words(x, x + 20); }
 
 struct Curve {
-  explicit Curve(const test::KatBlock& v)
-      : m(v.u32("m")),
+  explicit Curve(const test::StandardCurve& v)
+      : m(v.m),
+        A(v.A),
         field(std::make_unique<DSTU4145NBField>()),
-        work(std::make_unique<DSTU4145NBWork>()) {
+        work(std::make_unique<DSTU4145NBWork>()),
+        B(v.B),
+        n(v.n),
+        x(v.Px),
+        y(v.Py),
+        compressed(v.P_compressed) {
     EXPECT_EQ(1u, DSTU4145NBFieldInit(m, field.get()));
-    B = model::WordsFromHex(v.text("B"));
-    n = model::WordsFromHex(v.text("n"));
-    x = model::WordsFromHex(v.text("Px"));
-    y = model::WordsFromHex(v.text("Py"));
-    compressed = model::WordsFromHex(v.text("P_compressed"));
     std::memset(&ctx, 0, sizeof ctx);
-    DSTU4145NBCurveInit(&ctx, v.u32("A"), B.data(), m);
+    DSTU4145NBCurveInit(&ctx, A, B.data(), m);
     one.assign(20, 0);
     DSTU4145NBSetOne(one.data(), m);
     DSTU4145NBMakePoint(&P, x.data(), y.data(), n.data(), m);
@@ -90,7 +92,7 @@ struct Curve {
     ExpectAffine(p, W(Affine(q).X), W(Affine(q).Y));
   }
 
-  uint32_t m;
+  uint32_t m, A;
   std::unique_ptr<DSTU4145NBField> field;
   std::unique_ptr<DSTU4145NBWork> work;
   DSTU4145CurveContext ctx;
@@ -121,7 +123,7 @@ Words SubOne(Words a) {
   return a;
 }
 
-class NbPoint : public testing::TestWithParam<test::KatBlock> {};
+class NbPoint : public testing::TestWithParam<test::StandardCurve> {};
 
 TEST_P(NbPoint, BasePointDecompressesCompressesAndChecks) {
   const Curve c(GetParam());
@@ -160,16 +162,15 @@ TEST_P(NbPoint, CheckCodes) {
 }
 
 TEST_P(NbPoint, CurveInitWritesOnlyItsFields) {
-  const test::KatBlock& v = GetParam();
-  const Curve c(v);
+  const Curve c(GetParam());
   DSTU4145CurveContext ctx;
   std::memset(&ctx, 0xA5, sizeof ctx);
-  DSTU4145NBCurveInit(&ctx, v.u32("A"), c.B.data(), c.m);
+  DSTU4145NBCurveInit(&ctx, c.A, c.B.data(), c.m);
   EXPECT_EQ(c.B, W(ctx.B));
   Words c4 = W(ctx.c);
   for (int i = 0; i < 2; ++i) DSTU4145NBSquare(c4.data(), c4.data(), c.m);
   EXPECT_EQ(c.B, c4);  // c^4 = B
-  EXPECT_EQ(v.u32("A"), ctx.A);
+  EXPECT_EQ(c.A, ctx.A);
   EXPECT_EQ(c.m, ctx.field.m);
   EXPECT_EQ(0u, ctx.field.k1 | ctx.field.k2 | ctx.field.k3);
   EXPECT_EQ((c.m + 31) / 32, ctx.field.w);
@@ -418,9 +419,8 @@ TEST_P(NbPoint, PointFromX) {
   EXPECT_GT(off, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kat, NbPoint,
-                         testing::ValuesIn(test::LoadKat("dstu4145_curves.txt", "name", "NB_")),
-                         test::KatName());
+INSTANTIATE_TEST_SUITE_P(Standard, NbPoint, testing::ValuesIn(test::NormalCurves()),
+                         test::CurveName());
 
 TEST(NbPointOne, DegreeOneSeventyThree) {
   DSTU4145Point p;
@@ -437,7 +437,7 @@ class NbProduct : public testing::TestWithParam<test::KatBlock> {};
 TEST_P(NbProduct, MatchesModel) {
   const test::KatBlock& v = GetParam();
   SCOPED_TRACE(v.where());
-  const Curve c(test::FindKat("dstu4145_curves.txt", "name", v.text("curve")));
+  const Curve c(test::CurveNamed(v.text("curve")));
   const Words k = model::WordsFromHex(v.text("k"));
   const Words x = model::WordsFromHex(v.text("x")), y = model::WordsFromHex(v.text("y"));
   c.ExpectAffine(c.Times(k, c.P), x, y);

@@ -66,35 +66,41 @@ void sqr_unreduced(const uint32_t* a, uint32_t* out, uint32_t n) {
   }
 }
 
-// out = T mod f over words 0..2w-1 of T. For exponents up to 31, 32 bits at a time from word
-// 2w - 1 down to word w - 1 whatever the values (no search for the top word): each step takes
-// the 32 bits from bit 32 i + s and adds them at 32 (i - w + 1) times x^k for every exponent k of
-// f below m, which lands below the bits taken. Larger exponents use the general fold, also of
-// fixed length.
+// out = T mod f over words 0..2w-1 of T (w 64-bit words, little-endian as the element layout
+// is). For exponents up to 31, 64 bits at a time from 64-bit word w - 1 down to word W - 1,
+// W = (m + 63) / 64, whatever the values (no search for the top word): each step takes the 64
+// bits from bit 64 i + s (s = m mod 64) and adds them at 64 (i - W + 1) times x^k for every
+// exponent k of f below m, which lands below the bits taken (m > 94) and above them only in words
+// still to come (W >= 3). Larger exponents use the general fold, also of fixed length.
+template <bool kPentanomial>
+void fold64(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
+  const uint32_t w = f.w, W = (f.m + 63) / 64, s = f.m % 64;  // s is never 0: m is odd
+  const uint32_t k1 = f.k1, k2 = f.k2, k3 = f.k3;
+  uint64_t c[kDoubleWords / 2 + 1] = {};
+  std::memcpy(c, T, 2 * w * sizeof(uint32_t));
+  for (uint32_t i = w; i-- > W - 1;) {
+    const uint64_t q = (c[i] >> s) | (c[i + 1] << (64 - s));
+    uint64_t lo = q ^ (q << k1), hi = q >> (64 - k1);
+    if (kPentanomial) {
+      lo ^= (q << k2) ^ (q << k3);
+      hi ^= (q >> (64 - k2)) ^ (q >> (64 - k3));
+    }
+    c[i - (W - 1)] ^= lo;
+    c[i - (W - 1) + 1] ^= hi;
+  }
+  c[W - 1] &= (uint64_t{1} << s) - 1;
+  std::memset(out, 0, kElementWords * sizeof(uint32_t));
+  std::memcpy(out, c, w * sizeof(uint32_t));
+}
+
 void reduce(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
   if (f.k1 > 31 || f.k2 > 31 || f.k3 > 31) {
     pb_reduce_general(T, f, out);
-    return;
+  } else if (f.k2 != 0) {
+    fold64<true>(T, f, out);
+  } else {
+    fold64<false>(T, f, out);
   }
-  const uint32_t w = f.w, s = f.s;  // s is never 0: m is odd
-  const uint32_t k[3] = {f.k1, f.k2, f.k3};
-  const uint32_t terms = f.k2 != 0 ? 3 : 1;
-  uint32_t c[kDoubleWords + 1];
-  std::memcpy(c, T, 2 * w * sizeof(uint32_t));
-  c[2 * w] = 0;
-  for (uint32_t i = 2 * w; i-- > w - 1;) {
-    const uint32_t q = (c[i] >> s) | (c[i + 1] << (32 - s));
-    uint32_t lo = q, hi = 0;
-    for (uint32_t e = 0; e < terms; ++e) {
-      lo ^= q << k[e];
-      hi ^= q >> (32 - k[e]);
-    }
-    c[i - (w - 1)] ^= lo;
-    c[i - (w - 1) + 1] ^= hi;
-  }
-  std::memset(out, 0, kElementWords * sizeof(uint32_t));
-  std::memcpy(out, c, w * sizeof(uint32_t));
-  out[w - 1] &= f.low_mask;
 }
 
 // The unreduced product (carry-less or portable), then the fold.

@@ -326,12 +326,15 @@ TEST_P(PbPoint, CheckPointCodes) {
   const Words n2 = Plus(sc.n, 2);
   std::copy(n2.begin(), n2.end(), p.n);
   EXPECT_EQ(1u, DSTU4145PBCheckPoint(&p, c_->ctx));
+  int neither = 0;
   for (unsigned b : {0u, 1u, 77u, sc.m - 1}) {
     p = c_->P;
     p.X[b / 32] ^= 1u << (b % 32);
     const uint32_t code = DSTU4145PBCheckPoint(&p, c_->ctx);
     EXPECT_TRUE(code == 2 || code == 3) << b << ": " << code;
+    neither += code == 3 ? 1 : 0;
   }
+  EXPECT_GT(neither, 0);  // off the curve, n P finite
   DSTU4145PBSetInfinity(&p);  // off the curve, its multiples at infinity
   EXPECT_EQ(2u, DSTU4145PBCheckPoint(&p, c_->ctx));
 }

@@ -52,25 +52,27 @@ struct PbFieldOps {
 // The products of this CPU, or the portable ones (the benchmark compares the two).
 PbFieldOps MakePbOps(const DSTU4145State& state, bool portable = false) noexcept;
 
-// Normal basis: the state's field record and working memory.
+// Normal basis: the state's field record and working memory, and a product with the bits of
+// DSTU4145NBMul.
 struct NbFieldOps {
   const DSTU4145NBField* field;
   DSTU4145NBWork* work;
+  NbMul mul;
   const uint32_t* c;
   uint32_t m;
   bool a_is_one;
 
   void Mul(uint32_t* r, const uint32_t* a, const uint32_t* b) const {
-    DSTU4145NBMul(*field, work, a, b, r);
+    mul(*field, work, a, b, r);
   }
   void Sqr(uint32_t* r, const uint32_t* a) const { DSTU4145NBSquare(a, r, m); }
-  void MulC(uint32_t* r, const uint32_t* a) const { DSTU4145NBMul(*field, work, a, c, r); }
+  void MulC(uint32_t* r, const uint32_t* a) const { mul(*field, work, a, c, r); }
   void Inv(uint32_t* r, const uint32_t* a) const { DSTU4145NBInvert(*field, work, a, r); }
   void SetOne(uint32_t* r) const { DSTU4145NBSetOne(r, m); }
   uint32_t Words() const { return (m + 31) / 32; }
 };
 
-NbFieldOps MakeNbOps(const DSTU4145State& state) noexcept;
+NbFieldOps MakeNbOps(const DSTU4145State& state, bool portable = false) noexcept;
 
 inline void Add(uint32_t* r, const uint32_t* a, const uint32_t* b) {
   for (unsigned i = 0; i < kElementWords; ++i) r[i] = a[i] ^ b[i];

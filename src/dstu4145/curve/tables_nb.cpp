@@ -12,10 +12,11 @@ namespace kelm::dstu4145 {
 
 namespace comb {
 
-NbFieldOps MakeNbOps(const DSTU4145State& state) noexcept {
+NbFieldOps MakeNbOps(const DSTU4145State& state, bool portable) noexcept {
   NbFieldOps ops{};
   ops.field = state.nb_field;
   ops.work = state.nb_work;
+  ops.mul = portable ? &nb_mul_ring_portable : nb_mul_for_this_cpu();
   ops.c = state.curve.c;
   ops.m = state.curve.field.m;
   ops.a_is_one = state.curve.A != 0;
@@ -27,6 +28,7 @@ NbFieldOps MakeNbOps(const DSTU4145State& state) noexcept {
 namespace {
 
 struct NbPoints {
+  static constexpr bool kAccumulatorOut = false;
   const DSTU4145State* state;
   comb::NbFieldOps field;
 
@@ -57,27 +59,16 @@ void DSTU4145NBBuildBaseTables(DSTU4145State* state) noexcept {
 }
 
 void DSTU4145NBBuildBaseAffine(DSTU4145State* state) noexcept {
-  const DSTU4145TableEntry& p = state->comb.entry[1];
-  comb::AffineCopyOf(comb::MakeNbOps(*state), state->comb, &state->comb_affine);
-  comb::SetSource(&state->comb_affine, p.X, p.Y, p.Z, state->comb_width);
+  projective::BuildBaseAffine(PointsOf(state), state);
 }
 
 void DSTU4145NBBuildJointTable(DSTU4145State* state) noexcept {
-  const NbPoints pts = PointsOf(state);
-  projective::BuildJointTable(pts, state);
-  const DSTU4145TableEntry& q = state->joint.entry[8];
-  const uint32_t t = projective::CombWidth(*state);
-  comb::BuildAffineComb(pts.field, q.X, q.Y, t, &state->comb_q_affine);
-  comb::SetSource(&state->comb_q_affine, q.X, q.Y, q.Z, t);
+  projective::BuildJointTables(PointsOf(state), state);
 }
 
 void DSTU4145NBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept {
-  if (comb::BaseAffineReady(*state)) {
-    comb::CombMulAffine(comb::MakeNbOps(*state), *state, out, which, x_only);
-  } else {
-    DSTU4145NBCombMulProjective(state, out, which, x_only);
-  }
+  projective::CombMulAny(PointsOf(state), *state, out, which, x_only);
 }
 
 void DSTU4145NBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
@@ -87,23 +78,12 @@ void DSTU4145NBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t w
 
 void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                         uint32_t* out) noexcept {
-  const comb::NbFieldOps f = comb::MakeNbOps(*state);
-  DSTU4145TableEntry acc;
-  if (!comb::JointAffineReady(*state) || !comb::JointMulAffine(f, *state, s, r, &acc)) {
-    DSTU4145NBJointMulWindowed(state, s, r, out);
-    return;
-  }
-  comb::AffineOf(f, acc, out, nullptr);
+  projective::JointMulAny(PointsOf(state), *state, s, r, out, false);
 }
 
 void DSTU4145NBJointMulWindowed(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                                 uint32_t* out) noexcept {
-  const NbPoints pts = PointsOf(state);
-  DSTU4145Point acc;
-  projective::JointMul(pts, *state, s, r, &acc);
-  DSTU4145TableEntry e;
-  projective::Store(&e, acc);
-  comb::AffineOf(pts.field, e, out, nullptr);
+  projective::JointMulAny(PointsOf(state), *state, s, r, out, true);
 }
 
 }  // namespace kelm::dstu4145

@@ -28,6 +28,7 @@ PbFieldOps MakePbOps(const DSTU4145State& state, bool portable) noexcept {
 namespace {
 
 struct PbPoints {
+  static constexpr bool kAccumulatorOut = true;
   const DSTU4145State* state;
   comb::PbFieldOps field;
 
@@ -60,27 +61,16 @@ void DSTU4145PBBuildBaseTables(DSTU4145State* state) noexcept {
 }
 
 void DSTU4145PBBuildBaseAffine(DSTU4145State* state) noexcept {
-  const DSTU4145TableEntry& p = state->comb.entry[1];
-  comb::AffineCopyOf(comb::MakePbOps(*state), state->comb, &state->comb_affine);
-  comb::SetSource(&state->comb_affine, p.X, p.Y, p.Z, state->comb_width);
+  projective::BuildBaseAffine(PointsOf(state), state);
 }
 
 void DSTU4145PBBuildJointTable(DSTU4145State* state) noexcept {
-  const PbPoints pts = PointsOf(state);
-  projective::BuildJointTable(pts, state);
-  const DSTU4145TableEntry& q = state->joint.entry[8];
-  const uint32_t t = projective::CombWidth(*state);
-  comb::BuildAffineComb(pts.field, q.X, q.Y, t, &state->comb_q_affine);
-  comb::SetSource(&state->comb_q_affine, q.X, q.Y, q.Z, t);
+  projective::BuildJointTables(PointsOf(state), state);
 }
 
 void DSTU4145PBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept {
-  if (comb::BaseAffineReady(*state)) {
-    comb::CombMulAffine(comb::MakePbOps(*state), *state, out, which, x_only);
-  } else {
-    DSTU4145PBCombMulProjective(state, out, which, x_only);
-  }
+  projective::CombMulAny(PointsOf(state), *state, out, which, x_only);
 }
 
 void DSTU4145PBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
@@ -90,27 +80,12 @@ void DSTU4145PBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t w
 
 void DSTU4145PBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                         uint32_t* out) noexcept {
-  const comb::PbFieldOps f = comb::MakePbOps(*state);
-  DSTU4145TableEntry acc;
-  if (!comb::JointAffineReady(*state) || !comb::JointMulAffine(f, *state, s, r, &acc)) {
-    DSTU4145PBJointMulWindowed(state, s, r, out);
-    return;
-  }
-  comb::AffineOf(f, acc, out, nullptr);
-  std::memcpy(out + 20, acc.Y, sizeof acc.Y);
-  std::memcpy(out + 40, acc.Z, sizeof acc.Z);
+  projective::JointMulAny(PointsOf(state), *state, s, r, out, false);
 }
 
 void DSTU4145PBJointMulWindowed(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                                 uint32_t* out) noexcept {
-  const PbPoints pts = PointsOf(state);
-  DSTU4145Point acc;
-  projective::JointMul(pts, *state, s, r, &acc);
-  DSTU4145TableEntry e;
-  projective::Store(&e, acc);
-  comb::AffineOf(pts.field, e, out, nullptr);
-  std::memcpy(out + 20, acc.Y, sizeof acc.Y);
-  std::memcpy(out + 40, acc.Z, sizeof acc.Z);
+  projective::JointMulAny(PointsOf(state), *state, s, r, out, true);
 }
 
 }  // namespace kelm::dstu4145

@@ -174,4 +174,56 @@ void JointMul(const Pts& pts, const DSTU4145State& st, const uint32_t* s, const 
   }
 }
 
+// The entry points of both bases over their point policy. Pts::kAccumulatorOut: the joint
+// multiplication writes the accumulator's Y and Z after x (out holds 60 words).
+
+// Affine copy of the comb table, marked with what it was made from (comb entry 1 and t).
+template <class Pts>
+void BuildBaseAffine(const Pts& pts, DSTU4145State* s) {
+  const DSTU4145TableEntry& p = s->comb.entry[1];
+  comb::AffineCopyOf(pts.field, s->comb, &s->comb_affine);
+  comb::SetSource(&s->comb_affine, p.X, p.Y, p.Z, s->comb_width);
+}
+
+// Joint entries 8..63 and the affine comb table of Q.
+template <class Pts>
+void BuildJointTables(const Pts& pts, DSTU4145State* s) {
+  BuildJointTable(pts, s);
+  const DSTU4145TableEntry& q = s->joint.entry[8];
+  const uint32_t t = CombWidth(*s);
+  comb::BuildAffineComb(pts.field, q.X, q.Y, t, &s->comb_q_affine);
+  comb::SetSource(&s->comb_q_affine, q.X, q.Y, q.Z, t);
+}
+
+// The comb multiplication through the affine table when it matches the state's, else over the
+// projective table.
+template <class Pts>
+void CombMulAny(const Pts& pts, const DSTU4145State& s, uint32_t* out, uint32_t which,
+                uint32_t x_only) {
+  if (comb::BaseAffineReady(s)) {
+    comb::CombMulAffine(pts.field, s, out, which, x_only);
+  } else {
+    CombMul(pts, s, out, which, x_only);
+  }
+}
+
+// x(s P + r Q) through the affine comb tables of P and Q when they match and s, r fit them
+// (unless windowed_only), else by the windows over the joint table.
+template <class Pts>
+void JointMulAny(const Pts& pts, const DSTU4145State& st, const uint32_t* s, const uint32_t* r,
+                 uint32_t* out, bool windowed_only) {
+  DSTU4145TableEntry acc;
+  if (windowed_only || !comb::JointAffineReady(st) ||
+      !comb::JointMulAffine(pts.field, st, s, r, &acc)) {
+    DSTU4145Point p;
+    JointMul(pts, st, s, r, &p);
+    Store(&acc, p);
+  }
+  comb::AffineOf(pts.field, acc, out, nullptr);
+  if (Pts::kAccumulatorOut) {
+    std::memcpy(out + 20, acc.Y, sizeof acc.Y);
+    std::memcpy(out + 40, acc.Z, sizeof acc.Z);
+  }
+}
+
 }  // namespace kelm::dstu4145::projective

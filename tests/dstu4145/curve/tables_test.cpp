@@ -494,7 +494,7 @@ TEST_P(KnownMultiples, CombAndJoint) {
   v.expect_all_used();
 }
 
-INSTANTIATE_TEST_SUITE_P(Oracle, KnownMultiples,
+INSTANTIATE_TEST_SUITE_P(Kat, KnownMultiples,
                          testing::ValuesIn(test::LoadKat("dstu4145_comb_joint.txt")));
 
 }  // namespace

@@ -226,13 +226,21 @@ void BM_Curve(benchmark::State& bs, int index) {
   bs.SetItemsProcessed(static_cast<int64_t>(bs.iterations()));
 }
 
-// Remembers every result's time per iteration, for the ratios.
+// Remembers every result's time per iteration, for the ratios; with --benchmark_repetitions
+// the medians.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (!r.error_occurred) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const std::string name = r.benchmark_name();
+      if (r.run_type != Run::RT_Aggregate) {
+        times_[name] = r.GetAdjustedRealTime();
+      } else if (r.aggregate_name == "median") {
+        medians_[name.substr(0, name.size() - std::strlen("_median"))] = r.GetAdjustedRealTime();
+      }
+    }
   }
   void PrintRatios() const {
     std::printf("\nRatios in units of one field product of the same run:\n");
@@ -240,7 +248,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       for (const char* kind : {"fast", "portable"}) {
         const std::string sfx = std::string("/") + kind + "/" + c.name;
         auto t = [&](const char* op) {
-          auto it = times_.find(std::string(op) + sfx);
+          const std::string name = std::string(op) + sfx;
+          if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+          auto it = times_.find(name);
           return it == times_.end() ? 0.0 : it->second;
         };
         const double mul = t("mul");
@@ -253,7 +263,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::map<std::string, double> times_, medians_;
 };
 
 void Register() {

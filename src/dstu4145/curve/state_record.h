@@ -113,6 +113,8 @@ struct DSTU4145State {
   DSTU4145NBWork* nb_work;       // normal basis: working memory of products and inversions
   // Internal forms of the tables: same results, fewer field operations.
   DSTU4145AffineComb comb_affine;    // comb table of the base point, affine
+  DSTU4145AffineComb comb_upper_affine;  // the same for 2^h P, h = (t + 1) / 2: entry c is 2^h
+                                         // times entry c of comb_affine
   DSTU4145AffineComb comb_q_affine;  // comb table of the public key, affine
 };
 static_assert(offsetof(DSTU4145State, A) == offsetof(DSTU4145State, B) + 80);

@@ -84,6 +84,9 @@ inline bool AtInfinity(const DSTU4145AffineComb& t, uint32_t c) {
   return (t.at_infinity[c / 32] >> (c % 32)) & 1;
 }
 
+// The shift of the upper comb table: columns h..t-1 are read from it, h = (t + 1) / 2.
+inline uint32_t UpperShift(uint32_t t) { return (t + 1) / 2; }
+
 // p = 2p: T1 = Z^2, T2 = X^2, T3 = T2^2, T4 = c T1, Z3 = X T1, X3 = (X + T4)^4,
 // U = T2 + Y Z + Z3, Y3 = T3 Z3 + U X3. Z = 0 (or X = 0, a point of order 2) gives Z3 = 0.
 template <class F>
@@ -300,6 +303,25 @@ void AffineOf(const F& f, const DSTU4145TableEntry& p, uint32_t* x, uint32_t* y)
   }
 }
 
+// Affine copy of the projective comb table `comb` (entries 1..255) and the upper table of 2^h
+// times its entries. Returns false, the upper table unmade, when 2^h P is the point at infinity
+// (a base point of small order).
+template <class F>
+bool AffineTablesOf(const F& f, const DSTU4145CombTable& comb, uint32_t t,
+                    DSTU4145AffineComb* lower, DSTU4145AffineComb* upper) {
+  AffineCopyOf(f, comb, lower);
+  DSTU4145TableEntry p;
+  Copy(p.X, lower->x[1]);
+  Copy(p.Y, lower->y[1]);
+  f.SetOne(p.Z);
+  for (uint32_t i = 0; i < UpperShift(t); ++i) Double(f, &p);
+  if (AtInfinity(*lower, 1) || IsZero(p.Z, f.Words())) return false;
+  Element x, y;
+  AffineOf(f, p, x, y);
+  BuildAffineComb(f, x, y, t, upper);
+  return true;
+}
+
 // Column j (j < t) of the 20-word k: bit r is bit r t + j of k (bits beyond word 19 are zero).
 inline void ColumnsOf(const uint32_t* k, uint32_t t, uint32_t* cols) {
   for (uint32_t j = 0; j < t; ++j) {
@@ -332,10 +354,11 @@ inline void WriteInfinity(uint32_t* out, uint32_t x_only) {
   if (x_only == 0) std::memset(out + 20, 0, 80);
 }
 
-// Whether the affine comb table of P matches the state's projective tables.
+// Whether the affine comb tables of P match the state's projective tables.
 inline bool BaseAffineReady(const DSTU4145State& s) {
   const DSTU4145TableEntry& p = s.comb.entry[1];
   return SourceIs(s.comb_affine, p.X, p.Y, p.Z, s.comb_width) &&
+         SourceIs(s.comb_upper_affine, p.X, p.Y, p.Z, s.comb_width) &&
          std::memcmp(&s.joint.entry[1], &p, sizeof p) == 0;
 }
 
@@ -345,7 +368,8 @@ inline bool JointAffineReady(const DSTU4145State& s) {
   return BaseAffineReady(s) && SourceIs(s.comb_q_affine, q.X, q.Y, q.Z, s.comb_width);
 }
 
-// Comb multiplication through comb_affine (BaseAffineReady).
+// Comb multiplication through comb_affine and comb_upper_affine (BaseAffineReady): h - 1
+// doublings, each step adding the lower entry of column j and the upper one of column j + h.
 template <class F>
 void CombMulAffine(const F& f, const DSTU4145State& s, uint32_t* out, uint32_t which,
                    uint32_t x_only) {
@@ -355,10 +379,14 @@ void CombMulAffine(const F& f, const DSTU4145State& s, uint32_t* out, uint32_t w
     WriteInfinity(out, x_only);
     return;
   }
+  const uint32_t h = UpperShift(Width(s));
+  uint32_t local[2 * kCombColumns] = {};
+  std::memcpy(local, cols, used * sizeof(uint32_t));
   DSTU4145TableEntry acc;
-  CombEvaluate(f, s.comb_affine, cols, nullptr, nullptr, used, &acc);
+  CombEvaluate(f, s.comb_affine, local, &s.comb_upper_affine, local + h, h, &acc);
   AffineOf(f, acc, out, x_only != 0 ? nullptr : out + 20);
   kelm::platform::wipe(&acc, sizeof acc);
+  kelm::platform::wipe(local, sizeof local);
 }
 
 // Joint multiplication through both affine comb tables (JointAffineReady) when s and r are below

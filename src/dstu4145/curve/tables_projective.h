@@ -177,12 +177,19 @@ void JointMul(const Pts& pts, const DSTU4145State& st, const uint32_t* s, const 
 // The entry points of both bases over their point policy. Pts::kAccumulatorOut: the joint
 // multiplication writes the accumulator's Y and Z after x (out holds 60 words).
 
-// Affine copy of the comb table, marked with what it was made from (comb entry 1 and t).
+// Affine copies of the comb table and its upper table, marked with what they were made from
+// (comb entry 1 and t).
 template <class Pts>
 void BuildBaseAffine(const Pts& pts, DSTU4145State* s) {
   const DSTU4145TableEntry& p = s->comb.entry[1];
-  comb::AffineCopyOf(pts.field, s->comb, &s->comb_affine);
-  comb::SetSource(&s->comb_affine, p.X, p.Y, p.Z, s->comb_width);
+  const uint32_t t = s->comb_width;
+  std::memset(s->comb_affine.source, 0, sizeof s->comb_affine.source);
+  std::memset(s->comb_upper_affine.source, 0, sizeof s->comb_upper_affine.source);
+  if (t < 1 || t > 76) return;
+  const bool upper = comb::AffineTablesOf(pts.field, s->comb, t, &s->comb_affine,
+                                          &s->comb_upper_affine);
+  comb::SetSource(&s->comb_affine, p.X, p.Y, p.Z, t);
+  if (upper) comb::SetSource(&s->comb_upper_affine, p.X, p.Y, p.Z, t);
 }
 
 // Joint entries 8..63 and the affine comb table of Q.

@@ -297,9 +297,12 @@ TEST_P(Tables, CombEntriesAreSumsOfTheRowPoints) {
     for (int r = 0; r < 8; ++r)
       if ((e >> r) & 1) sum = c.Add(sum, row[r]);
     ASSERT_EQ(sum, c.Affine(c.state->comb.entry[e])) << e;
-    // The affine copy holds the same points.
+    // The affine copy holds the same points, the upper table 2^h times them.
     ASSERT_EQ(sum.x, W(c.state->comb_affine.x[e])) << e;
     ASSERT_EQ(sum.y, W(c.state->comb_affine.y[e])) << e;
+    const Pt upper = c.Times(Bit((t + 1) / 2), sum);
+    ASSERT_EQ(upper.x, W(c.state->comb_upper_affine.x[e])) << e;
+    ASSERT_EQ(upper.y, W(c.state->comb_upper_affine.y[e])) << e;
   }
 }
 
@@ -451,6 +454,7 @@ TEST_P(Tables, InternalTablesAreUsedOnlyWhenTheyMatch) {
   Curve copy(GetParam());
   DSTU4145State& t = *copy.state;
   std::memset(&t.comb_affine, 0, sizeof t.comb_affine);
+  std::memset(&t.comb_upper_affine, 0, sizeof t.comb_upper_affine);
   std::memset(&t.comb_q_affine, 0, sizeof t.comb_q_affine);
   t.joint = c.state->joint;
   std::memcpy(t.comb_d, c.state->comb_d, sizeof t.comb_d);
@@ -458,12 +462,17 @@ TEST_P(Tables, InternalTablesAreUsedOnlyWhenTheyMatch) {
   EXPECT_EQ(joint, copy.Joint(s, r));
   (GetParam().normal ? DSTU4145NBBuildBaseAffine : DSTU4145PBBuildBaseAffine)(&t);
   EXPECT_EQ(0, std::memcmp(&t.comb_affine, &c.state->comb_affine, sizeof t.comb_affine));
+  EXPECT_EQ(0, std::memcmp(&t.comb_upper_affine, &c.state->comb_upper_affine,
+                           sizeof t.comb_upper_affine));
   EXPECT_EQ(kp, copy.Comb());
   // An affine table made from another point is not used.
   c.state->comb_affine.source[0] ^= 1;
   EXPECT_EQ(kp, c.Comb());
   EXPECT_EQ(joint, c.Joint(s, r));
   c.state->comb_affine.source[0] ^= 1;
+  c.state->comb_upper_affine.source[61] = 0;
+  EXPECT_EQ(kp, c.Comb());
+  c.state->comb_upper_affine.source[61] = 1;
   c.state->comb_q_affine.source[60] += 1;
   EXPECT_EQ(joint, c.Joint(s, r));
 }

@@ -1,8 +1,9 @@
 // DSTU 4145 curve operations on standard curves (polynomial basis m = 163, 257, 431; normal
-// basis m = 431): the field product, square and inversion, comb multiplication of the base point,
-// joint multiplication s P + r Q and the x-only ladder, each with this CPU's (carry-less) field
-// product and with the portable one, plus the multiplications over the projective tables. After
-// the run the ratios comb / product and joint / product of the same run are printed.
+// basis m = 431): the field product, square and inversion, comb multiplication of the base point
+// and joint multiplication s P + r Q, each with this CPU's (carry-less) field product and with the
+// portable one; the multiplications over the projective tables, the x-only ladder and the joint
+// table build with this CPU's (all portable under KELM_CPU=portable). After the run the ratios to
+// the field product of the same run are printed (medians with --benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include <string>
 
 #include "core/cpu.h"
+#include "dstu4145/curve/ladder.h"
 #include "dstu4145/curve/nb_point.h"
 #include "dstu4145/curve/pb_point.h"
 #include "dstu4145/curve/tables.h"
@@ -151,7 +153,7 @@ bool NeedsClmul(benchmark::State& bs, bool portable) {
   return false;
 }
 
-enum Op { kMul, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWindowed, kBuildJoint };
+enum Op { kMul, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWindowed, kLadder, kBuildJoint };
 
 template <Op kOp, bool kPortable>
 void BM_Curve(benchmark::State& bs, int index) {
@@ -216,6 +218,9 @@ void BM_Curve(benchmark::State& bs, int index) {
         (c.normal ? DSTU4145NBJointMulWindowed : DSTU4145PBJointMulWindowed)(&st, setup.s,
                                                                               setup.r, out);
         break;
+      case kLadder:  // polynomial basis only
+        DSTU4145PBLadderMul(&st, st.Q, st.d, out);
+        break;
       case kBuildJoint:
         (c.normal ? DSTU4145NBBuildJointTable : DSTU4145PBBuildJointTable)(&st);
         break;
@@ -255,9 +260,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
         };
         const double mul = t("mul");
         if (mul <= 0) continue;
-        std::printf("  %-6s %-8s comb %7.0f  joint %7.0f  square %5.2f  inversion %6.1f\n",
-                    c.name, kind, t("comb") / mul, t("joint") / mul, t("sqr") / mul,
-                    t("inv") / mul);
+        std::printf("  %-6s %-8s comb %5.0f  joint %5.0f  square %4.2f  inversion %5.1f", c.name,
+                    kind, t("comb") / mul, t("joint") / mul, t("sqr") / mul, t("inv") / mul);
+        if (t("ladder") > 0) std::printf("  ladder %5.0f", t("ladder") / mul);
+        std::printf("\n");
       }
     }
   }
@@ -271,19 +277,22 @@ void Register() {
     const char* op;
     void (*fast)(benchmark::State&, int);
     void (*portable)(benchmark::State&, int);
+    bool pb_only;
   };
   const Entry entries[] = {
-      {"mul", BM_Curve<kMul, false>, BM_Curve<kMul, true>},
-      {"sqr", BM_Curve<kSqr, false>, BM_Curve<kSqr, true>},
-      {"inv", BM_Curve<kInv, false>, BM_Curve<kInv, true>},
-      {"comb", BM_Curve<kComb, false>, BM_Curve<kComb, true>},
-      {"joint", BM_Curve<kJoint, false>, BM_Curve<kJoint, true>},
-      {"comb_projective", BM_Curve<kCombProjective, false>, nullptr},
-      {"joint_windowed", BM_Curve<kJointWindowed, false>, nullptr},
-      {"build_joint_table", BM_Curve<kBuildJoint, false>, nullptr},
+      {"mul", BM_Curve<kMul, false>, BM_Curve<kMul, true>, false},
+      {"sqr", BM_Curve<kSqr, false>, BM_Curve<kSqr, true>, false},
+      {"inv", BM_Curve<kInv, false>, BM_Curve<kInv, true>, false},
+      {"comb", BM_Curve<kComb, false>, BM_Curve<kComb, true>, false},
+      {"joint", BM_Curve<kJoint, false>, BM_Curve<kJoint, true>, false},
+      {"comb_projective", BM_Curve<kCombProjective, false>, nullptr, false},
+      {"joint_windowed", BM_Curve<kJointWindowed, false>, nullptr, false},
+      {"ladder", BM_Curve<kLadder, false>, nullptr, true},
+      {"build_joint_table", BM_Curve<kBuildJoint, false>, nullptr, false},
   };
   for (const Entry& e : entries) {
     for (int i = 0; i < static_cast<int>(std::size(kCurves)); ++i) {
+      if (e.pb_only && kCurves[i].normal) continue;
       const std::string sfx = std::string("/") + kCurves[i].name;
       benchmark::RegisterBenchmark((std::string(e.op) + "/fast" + sfx).c_str(), e.fast, i);
       if (e.portable)

@@ -1,0 +1,258 @@
+// The permuted normal-basis form: mapping in and out, the mirror and the fold shared by the
+// products and squares, powers 2^k as coordinate permutations, the inversion chain, and the
+// portable product (a 4-bit comb on 64-bit words) and square (bit spreading).
+#include "dstu4145/field/nb_perm.h"
+
+#include <cstring>
+
+#include "core/cpu.h"
+
+namespace kelm::dstu4145 {
+
+namespace nb_perm {
+
+namespace {
+
+inline uint64_t reverse64(uint64_t v) {
+  v = __builtin_bswap64(v);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  return v;
+}
+
+// out[0..n) = bits s.. of x (x of `words` words, zero beyond).
+inline void shift_right(const uint64_t* x, uint32_t words, uint32_t s, uint64_t* out, uint32_t n) {
+  const uint32_t ws = s / 64, bs = s % 64;
+  for (uint32_t i = 0; i < n; ++i) {
+    const uint64_t lo = i + ws < words ? x[i + ws] : 0;
+    const uint64_t hi = i + ws + 1 < words ? x[i + ws + 1] : 0;
+    out[i] = bs == 0 ? lo : (lo >> bs) | (hi << (64 - bs));
+  }
+}
+
+// out[0..n) = x reversed over bits 0..m: out bit u = x bit m - u (x has no bits above m).
+inline void reverse_bits(const uint64_t* x, uint32_t m, uint32_t n, uint64_t* out) {
+  uint64_t r[kNBPermWords + 1];
+  for (uint32_t i = 0; i < n; ++i) r[i] = reverse64(x[n - 1 - i]);
+  r[n] = 0;
+  const uint32_t sh = 64 * n - 1 - m;  // < 64
+  for (uint32_t i = 0; i < n; ++i) out[i] = sh == 0 ? r[i] : (r[i] >> sh) | (r[i + 1] << (64 - sh));
+}
+
+}  // namespace
+
+void mirror(const NBPermField& f, const uint64_t* b, uint64_t* Y) {
+  const uint32_t m = f.m, n = f.n;
+  uint64_t r[kNBPermWords];
+  reverse_bits(b, m, n, r);  // bit u = b_(m-u); placed at m + 1 + u = p - (m - u)
+  const uint32_t ws = (m + 1) / 64, bs = (m + 1) % 64;
+  for (uint32_t i = 0; i < 2 * n; ++i) Y[i] = i < n ? b[i] : 0;
+  for (uint32_t i = 0; i < n; ++i) {
+    Y[i + ws] |= r[i] << bs;
+    if (bs != 0 && i + ws + 1 < 2 * n) Y[i + ws + 1] |= r[i] >> (64 - bs);
+  }
+}
+
+void fold(const NBPermField& f, uint64_t* G, uint64_t* out) {
+  const uint32_t m = f.m, n = f.n, p = 2 * m + 1;
+  uint64_t hi[kNBPermWords], h[kNBPermWords], hr[kNBPermWords];
+  shift_right(G, 3 * n, p, hi, n);     // G_(t+p)
+  shift_right(G, 3 * n, m + 1, h, n);  // h_v = G_(m+1+v), v < m
+  const uint32_t top = m / 64;
+  const uint64_t keep = (m % 64) == 63 ? ~0ull : (2ull << (m % 64)) - 1;  // bits 0..m
+  for (uint32_t i = top + 1; i < n; ++i) h[i] = 0;
+  h[top] &= keep >> 1;  // bits 0..m-1
+  reverse_bits(h, m, n, hr);  // hr_t = h_(m-t) = G_(p-t)
+  for (uint32_t i = 0; i < n; ++i) out[i] = G[i] ^ hi[i] ^ hr[i];
+  out[0] &= ~1ull;
+  out[top] &= keep;
+  for (uint32_t i = n; i < kNBPermWords; ++i) out[i] = 0;
+}
+
+}  // namespace nb_perm
+
+namespace {
+
+// r[0..na+nb) = a b (na, nb 64-bit words): left-to-right comb with 4-bit windows over a.
+void comb(const uint64_t* a, uint32_t na, const uint64_t* b, uint32_t nb, uint64_t* r) {
+  uint64_t T[16][nb_perm::kMirrorWords + 1];
+  for (uint32_t j = 0; j <= nb; ++j) T[0][j] = 0;
+  for (uint32_t j = 0; j < nb; ++j) T[1][j] = b[j];
+  T[1][nb] = 0;
+  for (uint32_t k = 2; k < 16; k += 2) {
+    uint64_t carry = 0;
+    for (uint32_t j = 0; j <= nb; ++j) {  // T[k] = T[k/2] z
+      T[k][j] = (T[k / 2][j] << 1) | carry;
+      carry = T[k / 2][j] >> 63;
+    }
+    for (uint32_t j = 0; j <= nb; ++j) T[k + 1][j] = T[k][j] ^ T[1][j];
+  }
+  const uint32_t nr = na + nb;
+  for (uint32_t i = 0; i < nr; ++i) r[i] = 0;
+  for (uint32_t sh = 64; sh > 0;) {
+    sh -= 4;
+    for (uint32_t i = 0; i < na; ++i) {
+      const uint64_t* e = T[(a[i] >> sh) & 15];
+      for (uint32_t j = 0; j <= nb && i + j < nr; ++j) r[i + j] ^= e[j];
+    }
+    if (sh == 0) break;
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i < nr; ++i) {
+      const uint64_t v = r[i];
+      r[i] = (v << 4) | carry;
+      carry = v >> 60;
+    }
+  }
+}
+
+// The 32 bits of x spread to the even bits of the result.
+inline uint64_t spread32(uint64_t x) {
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | (x << 2)) & 0x3333333333333333ull;
+  x = (x | (x << 1)) & 0x5555555555555555ull;
+  return x;
+}
+
+}  // namespace
+
+void nb_perm_mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
+                          uint64_t* out) noexcept {
+  uint64_t Y[nb_perm::kMirrorWords], G[nb_perm::kProductWords];
+  nb_perm::mirror(f, b, Y);
+  comb(a, f.n, Y, 2 * f.n, G);
+  nb_perm::fold(f, G, out);
+}
+
+void nb_perm_sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept {
+  uint64_t S[nb_perm::kProductWords];
+  for (uint32_t i = 0; i < f.n; ++i) {
+    S[2 * i] = spread32(a[i] & 0xFFFFFFFFull);
+    S[2 * i + 1] = spread32(a[i] >> 32);
+  }
+  for (uint32_t i = 2 * f.n; i < 3 * f.n; ++i) S[i] = 0;
+  nb_perm::fold(f, S, out);
+}
+
+void nb_perm_init(const DSTU4145NBField& field, NBPermField* f, bool portable) noexcept {
+  f->m = field.m;
+  f->n = (field.m + 64) / 64;
+  f->nb = &field;
+  f->mul = &nb_perm_mul_portable;
+  f->sqr = &nb_perm_sqr_portable;
+#if KELM_HAVE_CLMUL
+  if (!portable && kelm::cpu::has_clmul()) {
+    f->mul = &nb_perm_mul_clmul;
+    f->sqr = &nb_perm_sqr_clmul;
+  }
+#else
+  (void)portable;
+#endif
+}
+
+void nb_perm_from_nb(const NBPermField& f, const uint32_t* x, uint64_t* out) noexcept {
+  const uint32_t m = f.m;
+  const uint32_t* idx = f.nb->index;
+  for (uint32_t i = 0; i < kNBPermWords; ++i) out[i] = 0;
+  // Bit j (1 <= j <= m) is the coordinate of beta^(2^idx[j]), held in bit m - 1 - idx[j].
+  for (uint32_t word = 0; 64 * word <= m; ++word) {
+    uint64_t acc = 0;
+    const uint32_t lo = word == 0 ? 1 : 64 * word;
+    const uint32_t hi = 64 * word + 63 < m ? 64 * word + 63 : m;
+    for (uint32_t j = lo; j <= hi; ++j) {
+      const uint32_t b = m - 1 - idx[j];
+      acc |= static_cast<uint64_t>((x[b / 32] >> (b % 32)) & 1) << (j % 64);
+    }
+    out[word] = acc;
+  }
+}
+
+void nb_perm_to_nb(const NBPermField& f, const uint64_t* a, uint32_t* out) noexcept {
+  const uint32_t m = f.m, p = 2 * m + 1;
+  // Bit b is the coordinate of beta^(2^(m-1-b)) = s(e), e = 2^(m-1-b) mod p folded into 1..m.
+  // From b = 0 up e halves modulo p, starting from 2^(m-1) = +-(m + 1) (as 2^m = +-1).
+  uint32_t e = m + 1, acc = 0;
+  for (uint32_t b = 0; b < m; ++b) {
+    const uint32_t j = e <= m ? e : p - e;
+    acc |= static_cast<uint32_t>((a[j / 64] >> (j % 64)) & 1) << (b % 32);
+    if (b % 32 == 31) {
+      out[b / 32] = acc;
+      acc = 0;
+    }
+    e = (e + (p & (0u - (e & 1)))) >> 1;
+  }
+  const uint32_t w = (m + 31) / 32;
+  out[w - 1] = acc;  // m odd: the top word is partial
+  for (uint32_t i = w; i < kElementWords; ++i) out[i] = 0;
+}
+
+void nb_perm_one(const NBPermField& f, uint64_t* out) noexcept {
+  const uint32_t m = f.m;
+  for (uint32_t i = 0; i < kNBPermWords; ++i) {
+    const uint32_t lo = 64 * i, hi = 64 * i + 63;
+    if (lo > m) {
+      out[i] = 0;
+    } else {
+      out[i] = hi <= m ? ~0ull : (2ull << (m % 64)) - 1;
+    }
+  }
+  out[0] &= ~1ull;
+}
+
+void nb_perm_pow2k(const NBPermField& f, const uint64_t* a, uint32_t k, uint64_t* out) noexcept {
+  const uint32_t m = f.m, p = 2 * m + 1;
+  // Output bit t is input bit j with 2^k j = +-t, that is j = +-c t, c = 2^-k mod p.
+  uint32_t c = 1;
+  for (uint32_t i = 0; i < k; ++i) c = (c & 1) ? (c + p) / 2 : c / 2;
+  uint64_t r[kNBPermWords] = {};
+  uint32_t e = 0;
+  for (uint32_t t = 1; t <= m; ++t) {
+    e += c;
+    e -= p & (0u - static_cast<uint32_t>(e >= p));
+    const uint32_t j = e <= m ? e : p - e;
+    r[t / 64] |= ((a[j / 64] >> (j % 64)) & 1) << (t % 64);
+  }
+  std::memcpy(out, r, sizeof r);
+}
+
+namespace {
+
+// t = a^(2^k): single squares for short runs, one permutation for long ones.
+void power2(const NBPermField& f, const uint64_t* a, uint32_t k, uint64_t* t) {
+  constexpr uint32_t kPermuteFrom = 16;
+  if (k >= kPermuteFrom) {
+    nb_perm_pow2k(f, a, k, t);
+    return;
+  }
+  std::memcpy(t, a, kNBPermWords * sizeof(uint64_t));
+  for (uint32_t i = 0; i < k; ++i) nb_perm_sqr(f, t, t);
+}
+
+}  // namespace
+
+void nb_perm_inv(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept {
+  // b(j) = a^(2^j - 1) over the bits of m - 1: b(2j) = b(j)^(2^j) b(j), b(j + 1) = b(j)^2 a;
+  // a^-1 = b(m - 1)^2.
+  const uint32_t e = f.m - 1;
+  uint32_t top = 31;
+  while (((e >> top) & 1) == 0) --top;
+  uint64_t b[kNBPermWords], t[kNBPermWords], x[kNBPermWords];
+  std::memcpy(x, a, sizeof x);
+  std::memcpy(b, a, sizeof b);
+  uint32_t j = 1;
+  for (uint32_t i = top; i-- > 0;) {
+    power2(f, b, j, t);
+    nb_perm_mul(f, t, b, b);
+    j *= 2;
+    if ((e >> i) & 1) {
+      nb_perm_sqr(f, b, b);
+      nb_perm_mul(f, b, x, b);
+      ++j;
+    }
+  }
+  nb_perm_sqr(f, b, out);
+}
+
+}  // namespace kelm::dstu4145

@@ -1,110 +1,53 @@
-// The permuted normal-basis form: mapping in and out, the mirror and the fold shared by the
-// products and squares, powers 2^k as coordinate permutations, the inversion chain, and the
-// portable product (a 4-bit comb on 64-bit words) and square (bit spreading).
+// The permuted normal-basis form: mapping in and out, powers 2^k as coordinate permutations, the
+// inversion chain, and the portable product (a 4-bit comb on 64-bit words) and square (bit
+// spreading).
 #include "dstu4145/field/nb_perm.h"
 
 #include <cstring>
 
 #include "core/cpu.h"
+#include "dstu4145/field/nb_perm_core.h"
 
 namespace kelm::dstu4145 {
 
-namespace nb_perm {
-
 namespace {
 
-inline uint64_t reverse64(uint64_t v) {
-  v = __builtin_bswap64(v);
-  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  return v;
-}
-
-// out[0..n) = bits s.. of x (x of `words` words, zero beyond).
-inline void shift_right(const uint64_t* x, uint32_t words, uint32_t s, uint64_t* out, uint32_t n) {
-  const uint32_t ws = s / 64, bs = s % 64;
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint64_t lo = i + ws < words ? x[i + ws] : 0;
-    const uint64_t hi = i + ws + 1 < words ? x[i + ws + 1] : 0;
-    out[i] = bs == 0 ? lo : (lo >> bs) | (hi << (64 - bs));
-  }
-}
-
-// out[0..n) = x reversed over bits 0..m: out bit u = x bit m - u (x has no bits above m).
-inline void reverse_bits(const uint64_t* x, uint32_t m, uint32_t n, uint64_t* out) {
-  uint64_t r[kNBPermWords + 1];
-  for (uint32_t i = 0; i < n; ++i) r[i] = reverse64(x[n - 1 - i]);
-  r[n] = 0;
-  const uint32_t sh = 64 * n - 1 - m;  // < 64
-  for (uint32_t i = 0; i < n; ++i) out[i] = sh == 0 ? r[i] : (r[i] >> sh) | (r[i + 1] << (64 - sh));
-}
-
-}  // namespace
-
-void mirror(const NBPermField& f, const uint64_t* b, uint64_t* Y) {
-  const uint32_t m = f.m, n = f.n;
-  uint64_t r[kNBPermWords];
-  reverse_bits(b, m, n, r);  // bit u = b_(m-u); placed at m + 1 + u = p - (m - u)
-  const uint32_t ws = (m + 1) / 64, bs = (m + 1) % 64;
-  for (uint32_t i = 0; i < 2 * n; ++i) Y[i] = i < n ? b[i] : 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    Y[i + ws] |= r[i] << bs;
-    if (bs != 0 && i + ws + 1 < 2 * n) Y[i + ws + 1] |= r[i] >> (64 - bs);
-  }
-}
-
-void fold(const NBPermField& f, uint64_t* G, uint64_t* out) {
-  const uint32_t m = f.m, n = f.n, p = 2 * m + 1;
-  uint64_t hi[kNBPermWords], h[kNBPermWords], hr[kNBPermWords];
-  shift_right(G, 3 * n, p, hi, n);     // G_(t+p)
-  shift_right(G, 3 * n, m + 1, h, n);  // h_v = G_(m+1+v), v < m
-  const uint32_t top = m / 64;
-  const uint64_t keep = (m % 64) == 63 ? ~0ull : (2ull << (m % 64)) - 1;  // bits 0..m
-  for (uint32_t i = top + 1; i < n; ++i) h[i] = 0;
-  h[top] &= keep >> 1;  // bits 0..m-1
-  reverse_bits(h, m, n, hr);  // hr_t = h_(m-t) = G_(p-t)
-  for (uint32_t i = 0; i < n; ++i) out[i] = G[i] ^ hi[i] ^ hr[i];
-  out[0] &= ~1ull;
-  out[top] &= keep;
-  for (uint32_t i = n; i < kNBPermWords; ++i) out[i] = 0;
-}
-
-}  // namespace nb_perm
-
-namespace {
-
-// r[0..na+nb) = a b (na, nb 64-bit words): left-to-right comb with 4-bit windows over a.
-void comb(const uint64_t* a, uint32_t na, const uint64_t* b, uint32_t nb, uint64_t* r) {
-  uint64_t T[16][nb_perm::kMirrorWords + 1];
-  for (uint32_t j = 0; j <= nb; ++j) T[0][j] = 0;
-  for (uint32_t j = 0; j < nb; ++j) T[1][j] = b[j];
-  T[1][nb] = 0;
-  for (uint32_t k = 2; k < 16; k += 2) {
-    uint64_t carry = 0;
-    for (uint32_t j = 0; j <= nb; ++j) {  // T[k] = T[k/2] z
-      T[k][j] = (T[k / 2][j] << 1) | carry;
-      carry = T[k / 2][j] >> 63;
-    }
-    for (uint32_t j = 0; j <= nb; ++j) T[k + 1][j] = T[k][j] ^ T[1][j];
-  }
-  const uint32_t nr = na + nb;
-  for (uint32_t i = 0; i < nr; ++i) r[i] = 0;
-  for (uint32_t sh = 64; sh > 0;) {
-    sh -= 4;
-    for (uint32_t i = 0; i < na; ++i) {
-      const uint64_t* e = T[(a[i] >> sh) & 15];
-      for (uint32_t j = 0; j <= nb && i + j < nr; ++j) r[i + j] ^= e[j];
-    }
-    if (sh == 0) break;
-    uint64_t carry = 0;
-    for (uint32_t i = 0; i < nr; ++i) {
-      const uint64_t v = r[i];
-      r[i] = (v << 4) | carry;
-      carry = v >> 60;
+// The 16 multiples of a by polynomials of degree below 4, N + 1 words each.
+template <uint32_t N>
+struct CombTable {
+  uint64_t T[16][N + 1];
+  explicit CombTable(const uint64_t* a) {
+    for (uint32_t j = 0; j <= N; ++j) T[0][j] = 0;
+    for (uint32_t j = 0; j < N; ++j) T[1][j] = a[j];
+    T[1][N] = 0;
+    for (uint32_t k = 2; k < 16; k += 2) {
+      uint64_t carry = 0;
+      for (uint32_t j = 0; j <= N; ++j) {  // T[k] = T[k/2] z
+        T[k][j] = (T[k / 2][j] << 1) | carry;
+        carry = T[k / 2][j] >> 63;
+      }
+      for (uint32_t j = 0; j <= N; ++j) T[k + 1][j] = T[k][j] ^ T[1][j];
     }
   }
-}
+  // r[0..2N) = a x, x of N words scanned from the top nibble down.
+  void multiply(const uint64_t* x, uint64_t* r) const {
+    for (uint32_t i = 0; i < 2 * N; ++i) r[i] = 0;
+    for (uint32_t sh = 64; sh > 0;) {
+      sh -= 4;
+      for (uint32_t i = 0; i < N; ++i) {
+        const uint64_t* e = T[(x[i] >> sh) & 15];
+        for (uint32_t j = 0; j <= N && i + j < 2 * N; ++j) r[i + j] ^= e[j];
+      }
+      if (sh == 0) break;
+      uint64_t carry = 0;
+      for (uint32_t i = 0; i < 2 * N; ++i) {
+        const uint64_t v = r[i];
+        r[i] = (v << 4) | carry;
+        carry = v >> 60;
+      }
+    }
+  }
+};
 
 // The 32 bits of x spread to the even bits of the result.
 inline uint64_t spread32(uint64_t x) {
@@ -116,36 +59,57 @@ inline uint64_t spread32(uint64_t x) {
   return x;
 }
 
-}  // namespace
-
-void nb_perm_mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
-                          uint64_t* out) noexcept {
-  uint64_t Y[nb_perm::kMirrorWords], G[nb_perm::kProductWords];
-  nb_perm::mirror(f, b, Y);
-  comb(a, f.n, Y, 2 * f.n, G);
-  nb_perm::fold(f, G, out);
+template <uint32_t N>
+void mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
+                  uint64_t* out) noexcept {
+  uint64_t c[N], P1[2 * N], P2[2 * N];
+  nb_perm::reverse_bits<N>(b, f.m, c);
+  const CombTable<N> table(a);
+  table.multiply(b, P1);
+  table.multiply(c, P2);
+  nb_perm::fold<N>(f.m, P1, P2, out);
 }
 
-void nb_perm_sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept {
-  uint64_t S[nb_perm::kProductWords];
-  for (uint32_t i = 0; i < f.n; ++i) {
+template <uint32_t N>
+void sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept {
+  uint64_t S[2 * N];
+  for (uint32_t i = 0; i < N; ++i) {
     S[2 * i] = spread32(a[i] & 0xFFFFFFFFull);
     S[2 * i + 1] = spread32(a[i] >> 32);
   }
-  for (uint32_t i = 2 * f.n; i < 3 * f.n; ++i) S[i] = 0;
-  nb_perm::fold(f, S, out);
+  nb_perm::fold<N>(f.m, S, nullptr, out);
+}
+
+constexpr NBPermMulFn kMulPortable[] = {mul_portable<1>, mul_portable<2>, mul_portable<3>,
+                                        mul_portable<4>, mul_portable<5>, mul_portable<6>,
+                                        mul_portable<7>, mul_portable<8>};
+constexpr NBPermSqrFn kSqrPortable[] = {sqr_portable<1>, sqr_portable<2>, sqr_portable<3>,
+                                        sqr_portable<4>, sqr_portable<5>, sqr_portable<6>,
+                                        sqr_portable<7>, sqr_portable<8>};
+
+}  // namespace
+
+NBPermMulFn nb_perm_mul_portable_for(uint32_t n) noexcept { return kMulPortable[n - 1]; }
+NBPermSqrFn nb_perm_sqr_portable_for(uint32_t n) noexcept { return kSqrPortable[n - 1]; }
+
+void nb_perm_mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
+                          uint64_t* out) noexcept {
+  kMulPortable[f.n - 1](f, a, b, out);
+}
+void nb_perm_sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept {
+  kSqrPortable[f.n - 1](f, a, out);
 }
 
 void nb_perm_init(const DSTU4145NBField& field, NBPermField* f, bool portable) noexcept {
   f->m = field.m;
   f->n = (field.m + 64) / 64;
   f->nb = &field;
-  f->mul = &nb_perm_mul_portable;
-  f->sqr = &nb_perm_sqr_portable;
+  f->mul = nb_perm_mul_portable_for(f->n);
+  f->sqr = nb_perm_sqr_portable_for(f->n);
 #if KELM_HAVE_CLMUL
   if (!portable && kelm::cpu::has_clmul()) {
-    f->mul = &nb_perm_mul_clmul;
-    f->sqr = &nb_perm_sqr_clmul;
+    f->mul = nb_perm_mul_clmul_for(f->n);
+    f->sqr = nb_perm_sqr_clmul_for(f->n);
   }
 #else
   (void)portable;

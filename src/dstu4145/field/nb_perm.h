@@ -6,9 +6,9 @@
 // permuted form stores the coordinate of s(j) in bit j of 64-bit words (bit 0 and the bits above
 // m zero): the same element, its coordinates in another order. Since
 //   s(j) s(k) = s(j + k) + s(j - k),  s(-t) = s(t),  s(p - t) = s(t),  s(0) = 0,
-// a product is one polynomial product of the first factor with the second factor's mirror image
-// (bits j and p - j) and a fold, about (m + 1) x (2m + 2) bits; squaring sends s(j) to s(2j), a
-// spread of the bits and the same fold. Results are identical to the normal-basis operations of
+// a product is two polynomial products of (m + 1)-bit vectors, the first factor times the second
+// and times the second reversed, and a fold; squaring sends s(j) to s(2j), a spread of the bits
+// and the same fold. Results are identical to the normal-basis operations of
 // nb_field.h after mapping back.
 //
 // The products and squares run for the degree's word count whatever the operands; the inversion
@@ -68,28 +68,18 @@ void nb_perm_pow2k(const NBPermField& f, const uint64_t* a, uint32_t k, uint64_t
 // out = a^-1 (0 for a = 0) by a^(2^m - 2) over an Itoh-Tsujii chain; out may be a.
 void nb_perm_inv(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept;
 
-// The routines behind mul and sqr. The portable ones use 64-bit words only; the carry-less ones
-// exist where KELM_HAVE_CLMUL is 1 and need a CPU with PCLMULQDQ.
+// The routines behind mul and sqr, with the same bits. The portable ones use 64-bit words only;
+// the carry-less ones exist where KELM_HAVE_CLMUL is 1 and need a CPU with PCLMULQDQ. Each is
+// compiled per word count; these pick the one for f.n (nb_perm_init stores the picked ones).
 void nb_perm_mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
                           uint64_t* out) noexcept;
 void nb_perm_sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept;
 void nb_perm_mul_clmul(const NBPermField& f, const uint64_t* a, const uint64_t* b,
                        uint64_t* out) noexcept;
 void nb_perm_sqr_clmul(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcept;
-
-namespace nb_perm {
-
-// Shared by the product and square routines. Words of a polynomial product of an element (n
-// words) by a mirror image (2n words).
-inline constexpr uint32_t kMirrorWords = 2 * kNBPermWords;
-inline constexpr uint32_t kProductWords = 3 * kNBPermWords;
-
-// Y (2n words) = the mirror image of b: bit j and bit p - j set for each coordinate j of b.
-void mirror(const NBPermField& f, const uint64_t* b, uint64_t* Y);
-// out = the element of the polynomial G (the unreduced product, 3n words; bits 0..3m+1 used):
-// coordinate t = G_t + G_(t+p) + G_(p-t) for t = 1..m. G is overwritten.
-void fold(const NBPermField& f, uint64_t* G, uint64_t* out);
-
-}  // namespace nb_perm
+NBPermMulFn nb_perm_mul_portable_for(uint32_t n) noexcept;
+NBPermSqrFn nb_perm_sqr_portable_for(uint32_t n) noexcept;
+NBPermMulFn nb_perm_mul_clmul_for(uint32_t n) noexcept;
+NBPermSqrFn nb_perm_sqr_clmul_for(uint32_t n) noexcept;
 
 }  // namespace kelm::dstu4145

@@ -76,7 +76,7 @@ void BM_RingMul(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
-// kind 0: product, 1: square, 2: inversion, 3: map in, 4: map out.
+// kind 0: product, 1: square, 2: inversion, 3: map in, 4: map out, 5: power 2^(m/3).
 template <int kKind, bool kPortable>
 void BM_Perm(benchmark::State& state) {
   if (Unavailable(state, !kPortable)) return;
@@ -90,6 +90,8 @@ void BM_Perm(benchmark::State& state) {
     } else if (kKind == 2) {
       nb_perm_inv(s.perm, s.pa.v, s.pr.v);
       s.pa.v[1] ^= s.pr.v[1] & 4;
+    } else if (kKind == 5) {
+      nb_perm_pow2k(s.perm, s.pa.v, s.m / 3, s.pa.v);
     } else if (kKind == 3) {
       nb_perm_from_nb(s.perm, s.a, s.pr.v);
       s.a[1] ^= static_cast<uint32_t>(s.pr.v[0]) & 2;
@@ -175,6 +177,7 @@ BENCHMARK(BM_Perm<0, false>)->Name("nb_perm_mul/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<0, true>)->Name("nb_perm_mul/portable")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<1, false>)->Name("nb_perm_sqr/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<1, true>)->Name("nb_perm_sqr/portable")->DenseRange(0, 1);
+BENCHMARK(BM_Perm<5, false>)->Name("nb_perm_pow2k")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<2, false>)->Name("nb_perm_inv/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<2, true>)->Name("nb_perm_inv/portable")->DenseRange(0, 1);
 BENCHMARK(BM_NbInvert)->Name("nb_inv/this_cpu")->DenseRange(0, 1);

@@ -7,6 +7,7 @@
 
 #include "core/cpu.h"
 #include "dstu4145/field/nb_perm_core.h"
+#include "platform/platform.h"
 
 namespace kelm::dstu4145 {
 
@@ -134,21 +135,38 @@ void nb_perm_from_nb(const NBPermField& f, const uint32_t* x, uint64_t* out) noe
 }
 
 void nb_perm_to_nb(const NBPermField& f, const uint64_t* a, uint32_t* out) noexcept {
-  const uint32_t m = f.m, p = 2 * m + 1;
+  const uint32_t m = f.m, p = 2 * m + 1, w = (m + 31) / 32;
   // Bit b is the coordinate of beta^(2^(m-1-b)) = s(e), e = 2^(m-1-b) mod p folded into 1..m.
-  // From b = 0 up e halves modulo p, starting from 2^(m-1) = +-(m + 1) (as 2^m = +-1).
-  uint32_t e = m + 1, acc = 0;
-  for (uint32_t b = 0; b < m; ++b) {
+  // Two independent chains, each building whole words in a register: words 0..w/2-1 from b = 0
+  // up, where e halves modulo p starting from 2^(m-1) = +-(m + 1) (as 2^m = +-1); the others
+  // from b = m - 1 down, where e doubles starting from 1.
+  auto coordinate = [a, m, p](uint32_t e) {
     const uint32_t j = e <= m ? e : p - e;
-    acc |= static_cast<uint32_t>((a[j / 64] >> (j % 64)) & 1) << (b % 32);
-    if (b % 32 == 31) {
-      out[b / 32] = acc;
-      acc = 0;
+    return static_cast<uint32_t>((a[j / 64] >> (j % 64)) & 1);
+  };
+  const uint32_t n_up = 32 * (w / 2), n_down = m - n_up;
+  uint32_t e_up = m + 1, e_down = 1, acc_up = 0, acc_down = 0;
+  const uint32_t steps = n_up > n_down ? n_up : n_down;
+  for (uint32_t k = 0; k < steps; ++k) {
+    if (k < n_up) {
+      acc_up |= coordinate(e_up) << (k % 32);
+      if (k % 32 == 31) {
+        out[k / 32] = acc_up;
+        acc_up = 0;
+      }
+      e_up = (e_up + (p & (0u - (e_up & 1)))) >> 1;
     }
-    e = (e + (p & (0u - (e & 1)))) >> 1;
+    if (k < n_down) {
+      const uint32_t b = m - 1 - k;
+      acc_down |= coordinate(e_down) << (b % 32);
+      if (b % 32 == 0) {
+        out[b / 32] = acc_down;
+        acc_down = 0;
+      }
+      e_down <<= 1;
+      e_down -= p & (0u - static_cast<uint32_t>(e_down >= p));
+    }
   }
-  const uint32_t w = (m + 31) / 32;
-  out[w - 1] = acc;  // m odd: the top word is partial
   for (uint32_t i = w; i < kElementWords; ++i) out[i] = 0;
 }
 
@@ -167,16 +185,23 @@ void nb_perm_one(const NBPermField& f, uint64_t* out) noexcept {
 
 void nb_perm_pow2k(const NBPermField& f, const uint64_t* a, uint32_t k, uint64_t* out) noexcept {
   const uint32_t m = f.m, p = 2 * m + 1;
-  // Output bit t is input bit j with 2^k j = +-t, that is j = +-c t, c = 2^-k mod p.
+  // Output bit t is input bit j with 2^k j = +-t, that is j = +-c t, c = 2^-k mod p. Each output
+  // word is built in a register; e = c t mod p steps by c.
   uint32_t c = 1;
   for (uint32_t i = 0; i < k; ++i) c = (c & 1) ? (c + p) / 2 : c / 2;
   uint64_t r[kNBPermWords] = {};
   uint32_t e = 0;
-  for (uint32_t t = 1; t <= m; ++t) {
-    e += c;
-    e -= p & (0u - static_cast<uint32_t>(e >= p));
-    const uint32_t j = e <= m ? e : p - e;
-    r[t / 64] |= ((a[j / 64] >> (j % 64)) & 1) << (t % 64);
+  for (uint32_t word = 0; 64 * word <= m; ++word) {
+    const uint32_t lo = word == 0 ? 1 : 64 * word;
+    const uint32_t hi = 64 * word + 63 < m ? 64 * word + 63 : m;
+    uint64_t acc = 0;
+    for (uint32_t t = lo; t <= hi; ++t) {
+      e += c;
+      e -= p & (0u - static_cast<uint32_t>(e >= p));
+      const uint32_t j = e <= m ? e : p - e;
+      acc |= ((a[j / 64] >> (j % 64)) & 1) << (t % 64);
+    }
+    r[word] = acc;
   }
   std::memcpy(out, r, sizeof r);
 }
@@ -185,7 +210,7 @@ namespace {
 
 // t = a^(2^k): single squares for short runs, one permutation for long ones.
 void power2(const NBPermField& f, const uint64_t* a, uint32_t k, uint64_t* t) {
-  constexpr uint32_t kPermuteFrom = 16;
+  constexpr uint32_t kPermuteFrom = 32;  // about the cost of one permutation in squares
   if (k >= kPermuteFrom) {
     nb_perm_pow2k(f, a, k, t);
     return;
@@ -217,6 +242,9 @@ void nb_perm_inv(const NBPermField& f, const uint64_t* a, uint64_t* out) noexcep
     }
   }
   nb_perm_sqr(f, b, out);
+  kelm::platform::wipe(b, sizeof b);
+  kelm::platform::wipe(t, sizeof t);
+  kelm::platform::wipe(x, sizeof x);
 }
 
 }  // namespace kelm::dstu4145

@@ -44,6 +44,8 @@ inline uint64_t spread32(uint32_t v) {
 }
 
 // out (40 words) = a b unreduced over n words, schoolbook.
+using MulUnreduced = void (*)(const uint32_t*, const uint32_t*, uint32_t*, uint32_t);
+
 void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out, uint32_t n) {
   std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
   for (uint32_t i = 0; i < n; ++i) {
@@ -55,7 +57,7 @@ void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out,
   }
 }
 
-void sqr_unreduced_portable(const uint32_t* a, uint32_t* out, uint32_t n) {
+void sqr_unreduced(const uint32_t* a, uint32_t* out, uint32_t n) {
   std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t s = spread32(a[i]);
@@ -64,37 +66,59 @@ void sqr_unreduced_portable(const uint32_t* a, uint32_t* out, uint32_t n) {
   }
 }
 
-using MulUnreduced = void (*)(const uint32_t*, const uint32_t*, uint32_t*, uint32_t);
-using SqrUnreduced = void (*)(const uint32_t*, uint32_t*, uint32_t);
+// out = T mod f over words 0..2w-1 of T (w 64-bit words, little-endian as the element layout
+// is). For exponents up to 31, 64 bits at a time from 64-bit word w - 1 down to word W - 1,
+// W = (m + 63) / 64, whatever the values (no search for the top word): each step takes the 64
+// bits from bit 64 i + s (s = m mod 64) and adds them at 64 (i - W + 1) times x^k for every
+// exponent k of f below m, which lands below the bits taken (m > 94) and above them only in words
+// still to come (W >= 3). Larger exponents use the general fold, also of fixed length.
+template <bool kPentanomial>
+void fold64(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
+  const uint32_t w = f.w, W = (f.m + 63) / 64, s = f.m % 64;  // s is never 0: m is odd
+  const uint32_t k1 = f.k1, k2 = f.k2, k3 = f.k3;
+  uint64_t c[kDoubleWords / 2 + 1] = {};
+  std::memcpy(c, T, 2 * w * sizeof(uint32_t));
+  for (uint32_t i = w; i-- > W - 1;) {
+    const uint64_t q = (c[i] >> s) | (c[i + 1] << (64 - s));
+    uint64_t lo = q ^ (q << k1), hi = q >> (64 - k1);
+    if (kPentanomial) {
+      lo ^= (q << k2) ^ (q << k3);
+      hi ^= (q >> (64 - k2)) ^ (q >> (64 - k3));
+    }
+    c[i - (W - 1)] ^= lo;
+    c[i - (W - 1) + 1] ^= hi;
+  }
+  c[W - 1] &= (uint64_t{1} << s) - 1;
+  std::memset(out, 0, kElementWords * sizeof(uint32_t));
+  std::memcpy(out, c, w * sizeof(uint32_t));
+}
 
-// An unreduced product or square followed by the general fold.
+void reduce(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
+  if (f.k1 > 31 || f.k2 > 31 || f.k3 > 31) {
+    pb_reduce_general(T, f, out);
+  } else if (f.k2 != 0) {
+    fold64<true>(T, f, out);
+  } else {
+    fold64<false>(T, f, out);
+  }
+}
+
+// The unreduced product (carry-less or portable), then the fold.
 template <MulUnreduced kMul>
 void mul_reduced(uint32_t* r, const uint32_t* a, const uint32_t* b,
                  const DSTU4145PBField& f) noexcept {
   uint32_t t[kDoubleWords];
   kMul(a, b, t, f.w);
-  pb_reduce_general(t, f, r);
-}
-template <SqrUnreduced kSqr>
-void sqr_reduced(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  uint32_t t[kDoubleWords];
-  kSqr(a, t, f.w);
-  pb_reduce_general(t, f, r);
+  reduce(t, f, r);
 }
 
-struct Chosen {
-  PbMul mul;
-  PbSqr sqr;
-};
-
-const Chosen& chosen() {
-  static const Chosen c =
+PbMul chosen_mul() {
+  static const PbMul chosen =
 #if KELM_HAVE_CLMUL
-      kelm::cpu::has_clmul() ? Chosen{&mul_reduced<&pb_mul_unreduced_clmul>,
-                                      &sqr_reduced<&pb_square_unreduced_clmul>} :
+      kelm::cpu::has_clmul() ? &mul_reduced<&pb_mul_unreduced_clmul> :
 #endif
-                             Chosen{&pb_ct_mul_portable, &pb_ct_sqr_portable};
-  return c;
+                             &pb_ct_mul_portable;
+  return chosen;
 }
 
 }  // namespace
@@ -104,17 +128,15 @@ void pb_ct_mul_portable(uint32_t* r, const uint32_t* a, const uint32_t* b,
   mul_reduced<&mul_unreduced_portable>(r, a, b, f);
 }
 
-void pb_ct_sqr_portable(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  sqr_reduced<&sqr_unreduced_portable>(r, a, f);
+void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
+  uint32_t t[kDoubleWords];
+  sqr_unreduced(a, t, f.w);
+  reduce(t, f, r);
 }
 
 void pb_ct_mul(uint32_t* r, const uint32_t* a, const uint32_t* b,
                const DSTU4145PBField& f) noexcept {
-  chosen().mul(r, a, b, f);
-}
-
-void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  chosen().sqr(r, a, f);
+  chosen_mul()(r, a, b, f);
 }
 
 void pb_ct_invert_with(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f, PbMul mul,
@@ -146,7 +168,7 @@ void pb_ct_invert_with(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f,
 }
 
 void pb_ct_invert(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  pb_ct_invert_with(r, a, f, chosen().mul, chosen().sqr);
+  pb_ct_invert_with(r, a, f, chosen_mul(), &pb_ct_sqr);
 }
 
 }  // namespace kelm::dstu4145

@@ -44,6 +44,8 @@ inline uint64_t spread32(uint32_t v) {
 }
 
 // out (40 words) = a b unreduced over n words, schoolbook.
+using MulUnreduced = void (*)(const uint32_t*, const uint32_t*, uint32_t*, uint32_t);
+
 void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out, uint32_t n) {
   std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
   for (uint32_t i = 0; i < n; ++i) {
@@ -55,7 +57,7 @@ void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out,
   }
 }
 
-void sqr_unreduced_portable(const uint32_t* a, uint32_t* out, uint32_t n) {
+void sqr_unreduced(const uint32_t* a, uint32_t* out, uint32_t n) {
   std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
   for (uint32_t i = 0; i < n; ++i) {
     const uint64_t s = spread32(a[i]);
@@ -64,37 +66,53 @@ void sqr_unreduced_portable(const uint32_t* a, uint32_t* out, uint32_t n) {
   }
 }
 
-using MulUnreduced = void (*)(const uint32_t*, const uint32_t*, uint32_t*, uint32_t);
-using SqrUnreduced = void (*)(const uint32_t*, uint32_t*, uint32_t);
+// out = T mod f over words 0..2w-1 of T. For exponents up to 31, 32 bits at a time from word
+// 2w - 1 down to word w - 1 whatever the values (no search for the top word): each step takes
+// the 32 bits from bit 32 i + s and adds them at 32 (i - w + 1) times x^k for every exponent k of
+// f below m, which lands below the bits taken. Larger exponents use the general fold, also of
+// fixed length.
+void reduce(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
+  if (f.k1 > 31 || f.k2 > 31 || f.k3 > 31) {
+    pb_reduce_general(T, f, out);
+    return;
+  }
+  const uint32_t w = f.w, s = f.s;  // s is never 0: m is odd
+  const uint32_t k[3] = {f.k1, f.k2, f.k3};
+  const uint32_t terms = f.k2 != 0 ? 3 : 1;
+  uint32_t c[kDoubleWords + 1];
+  std::memcpy(c, T, 2 * w * sizeof(uint32_t));
+  c[2 * w] = 0;
+  for (uint32_t i = 2 * w; i-- > w - 1;) {
+    const uint32_t q = (c[i] >> s) | (c[i + 1] << (32 - s));
+    uint32_t lo = q, hi = 0;
+    for (uint32_t e = 0; e < terms; ++e) {
+      lo ^= q << k[e];
+      hi ^= q >> (32 - k[e]);
+    }
+    c[i - (w - 1)] ^= lo;
+    c[i - (w - 1) + 1] ^= hi;
+  }
+  std::memset(out, 0, kElementWords * sizeof(uint32_t));
+  std::memcpy(out, c, w * sizeof(uint32_t));
+  out[w - 1] &= f.low_mask;
+}
 
-// An unreduced product or square followed by the general fold.
+// The unreduced product (carry-less or portable), then the fold.
 template <MulUnreduced kMul>
 void mul_reduced(uint32_t* r, const uint32_t* a, const uint32_t* b,
                  const DSTU4145PBField& f) noexcept {
   uint32_t t[kDoubleWords];
   kMul(a, b, t, f.w);
-  pb_reduce_general(t, f, r);
-}
-template <SqrUnreduced kSqr>
-void sqr_reduced(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  uint32_t t[kDoubleWords];
-  kSqr(a, t, f.w);
-  pb_reduce_general(t, f, r);
+  reduce(t, f, r);
 }
 
-struct Chosen {
-  PbMul mul;
-  PbSqr sqr;
-};
-
-const Chosen& chosen() {
-  static const Chosen c =
+PbMul chosen_mul() {
+  static const PbMul chosen =
 #if KELM_HAVE_CLMUL
-      kelm::cpu::has_clmul() ? Chosen{&mul_reduced<&pb_mul_unreduced_clmul>,
-                                      &sqr_reduced<&pb_square_unreduced_clmul>} :
+      kelm::cpu::has_clmul() ? &mul_reduced<&pb_mul_unreduced_clmul> :
 #endif
-                             Chosen{&pb_ct_mul_portable, &pb_ct_sqr_portable};
-  return c;
+                             &pb_ct_mul_portable;
+  return chosen;
 }
 
 }  // namespace
@@ -104,17 +122,15 @@ void pb_ct_mul_portable(uint32_t* r, const uint32_t* a, const uint32_t* b,
   mul_reduced<&mul_unreduced_portable>(r, a, b, f);
 }
 
-void pb_ct_sqr_portable(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  sqr_reduced<&sqr_unreduced_portable>(r, a, f);
+void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
+  uint32_t t[kDoubleWords];
+  sqr_unreduced(a, t, f.w);
+  reduce(t, f, r);
 }
 
 void pb_ct_mul(uint32_t* r, const uint32_t* a, const uint32_t* b,
                const DSTU4145PBField& f) noexcept {
-  chosen().mul(r, a, b, f);
-}
-
-void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  chosen().sqr(r, a, f);
+  chosen_mul()(r, a, b, f);
 }
 
 void pb_ct_invert_with(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f, PbMul mul,
@@ -146,7 +162,7 @@ void pb_ct_invert_with(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f,
 }
 
 void pb_ct_invert(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  pb_ct_invert_with(r, a, f, chosen().mul, chosen().sqr);
+  pb_ct_invert_with(r, a, f, chosen_mul(), &pb_ct_sqr);
 }
 
 }  // namespace kelm::dstu4145

@@ -2,8 +2,9 @@
 // for computations on secrets (the x-only ladder): no branch, table index or loop bound follows
 // an operand. Products use the carry-less instruction when the CPU has it and otherwise a
 // portable product of fixed schedule (integer multiplications of bits spaced four apart); the
-// reduction is the general fold, whose steps depend on the field only; the inversion is the
-// power a^(2^m - 2) by a fixed addition chain. The results equal those of the field routines of
+// square spreads bits with shifts and masks (no table); the reduction folds every word from
+// 2w - 1 down, its steps fixed by the field; the inversion is the power a^(2^m - 2) by a fixed
+// addition chain. The results equal those of the field routines of
 // pb_field.h bit for bit.
 #pragma once
 
@@ -20,11 +21,10 @@ void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcep
 // r = a^(2^m - 2): a^-1 for non-zero a, 0 for 0. r may alias a.
 void pb_ct_invert(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept;
 
-// The portable forms, used by the above where the CPU has no carry-less product (exposed so that
-// tests and benchmarks reach them on any CPU).
+// The portable product, used by pb_ct_mul where the CPU has no carry-less product (exposed so
+// that tests and benchmarks reach it on any CPU).
 void pb_ct_mul_portable(uint32_t* r, const uint32_t* a, const uint32_t* b,
                         const DSTU4145PBField& f) noexcept;
-void pb_ct_sqr_portable(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept;
 // The inversion chain over a given product and square.
 void pb_ct_invert_with(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f, PbMul mul,
                        PbSqr sqr) noexcept;

@@ -85,8 +85,10 @@ static HANDLE native(FileHandle f) { return reinterpret_cast<HANDLE>(f); }
 
 FileHandle file_open_regular(const char* path) {
   // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which the attribute test then refuses.
-  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  // FILE_SHARE_DELETE lets another process rename a new file over this one meanwhile.
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
   if (h == INVALID_HANDLE_VALUE) return kNoFile;
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||

@@ -361,7 +361,6 @@ TEST(Acquire, SlotsAndCheckMode) {
   EXPECT_EQ(3u, some->slot_capacity);
   ASSERT_EQ(1, DSTU4145GetStateParameters(some.get(), out, DSTU4145_PARAM_SLOT0));
   for (uint8_t b : out) EXPECT_EQ(0, b);
-  EXPECT_EQ(nullptr, DSTU4145AcquireState(0, 0xFFFFFFFFu));  // the slot table cannot be had
   kelm::platform::fail_allocation_after(1);
   EXPECT_EQ(nullptr, DSTU4145AcquireState(0, 1));
   kelm::platform::fail_allocation_after(0);

@@ -240,12 +240,10 @@ TEST_P(Basis, RefusalsChangeNothing) {
   uint32_t e[19] = {99};
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), e, DSTU4145_PARAM_ONE_TIME_KEY));
 
-  uint32_t n[19], n_plus_2[19], bad_point[19], zero[19] = {}, big[19];
+  uint32_t n[19], n_plus_2[19], zero[19] = {}, big[19];
   test::CopyElement(n, c.n);
   test::CopyElement(n_plus_2, c.n);
   n_plus_2[0] += 2;
-  test::CopyElement(bad_point, c.P_compressed);
-  bad_point[1] ^= 1;
   std::memset(big, 0xFF, sizeof big);
   DSTU4145CurveParameters bad_curve = test::CurveOf(c);
   bad_curve.B[0] ^= 1;
@@ -278,7 +276,7 @@ TEST_P(Basis, RefusalsChangeNothing) {
       {"d zero", zero, DSTU4145_PARAM_PRIVATE_KEY},
       {"d = n", n, DSTU4145_PARAM_PRIVATE_KEY},
       {"d of 19 words", big, DSTU4145_PARAM_PRIVATE_KEY},
-      {"public key off the curve", bad_point, DSTU4145_PARAM_PUBLIC_KEY},
+      {"public key of order 2 (compressed 0)", zero, DSTU4145_PARAM_PUBLIC_KEY},
       {"affine public key off the curve", &off_curve, DSTU4145_PARAM_AFFINE_PUBLIC_KEY},
       {"r zero", zero, DSTU4145_PARAM_R},
       {"r = n", n, DSTU4145_PARAM_R},

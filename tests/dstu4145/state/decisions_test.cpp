@@ -15,17 +15,10 @@ namespace {
 
 using test::Words;
 
-const test::StandardCurve& Curve(const char* name) {
-  for (const auto& c : test::StandardCurves())
-    if (c.name == name) return c;
-  ADD_FAILURE() << name;
-  return test::StandardCurves()[0];
-}
-
 uint32_t Flags(const test::State& s) { return s->flags; }
 
 TEST(StructuralLimits, RefusedWithoutCheckMode) {
-  const DSTU4145CurveParameters good = test::CurveOf(Curve("PB_m163"));
+  const DSTU4145CurveParameters good = test::CurveOf(test::Curve("PB_m163"));
   struct Case {
     const char* what;
     uint32_t m, k1, k2, k3;
@@ -64,7 +57,7 @@ TEST(StructuralLimits, RefusedWithoutCheckMode) {
 }
 
 TEST(StructuralLimits, OrderOfFewerThan24BitsRefused) {
-  const test::StandardCurve& c = Curve("PB_m163");
+  const test::StandardCurve& c = test::Curve("PB_m163");
   test::State s = test::Acquire(0);
   const DSTU4145CurveParameters curve = test::CurveOf(c);
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &curve, DSTU4145_PARAM_CURVE));
@@ -84,7 +77,7 @@ TEST(StructuralLimits, OrderOfFewerThan24BitsRefused) {
 }
 
 TEST(ScalarBounds, OneTimeKeysBelowNInEveryMode) {
-  const test::StandardCurve& c = Curve("PB_m163");
+  const test::StandardCurve& c = test::Curve("PB_m163");
   test::State s = test::StateOn(c, 0, 4);
   int generator_stand_in = 0;
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR));
@@ -120,7 +113,7 @@ TEST(ScalarBounds, OneTimeKeysBelowNInEveryMode) {
 
 // Type 1: a size field giving another w refuses after the curve and base point are set.
 TEST(AllOrNothing, DomainSizeMismatchKeepsItsSteps) {
-  const test::StandardCurve& c = Curve("PB_m163");
+  const test::StandardCurve& c = test::Curve("PB_m163");
   test::State s = test::Acquire(1);
   DSTU4145DomainParameters d = test::DomainOf(c);
   d.bit_size = 200;
@@ -134,10 +127,10 @@ TEST(AllOrNothing, DomainSizeMismatchKeepsItsSteps) {
 
 // A refused new curve leaves the old one with its normal-basis field in use.
 TEST(AllOrNothing, RefusedCurveKeepsTheOldField) {
-  test::State s = test::StateOn(Curve("NB_m173"), 1);
+  test::State s = test::StateOn(test::Curve("NB_m173"), 1);
   const auto before = test::Snapshot(s.get());
   const DSTU4145NBField* field = s->nb_field;
-  DSTU4145CurveParameters other = test::CurveOf(Curve("NB_m179"));
+  DSTU4145CurveParameters other = test::CurveOf(test::Curve("NB_m179"));
   other.B[0] ^= 1;
   other.A = 3;  // check mode refuses
   EXPECT_EQ(0, DSTU4145SetStateParameters(s.get(), &other, DSTU4145_PARAM_CURVE));
@@ -155,7 +148,7 @@ TEST(AllOrNothing, RefusedCurveKeepsTheOldField) {
 }
 
 TEST(StandardLookup, ExponentsAsASet) {
-  const test::StandardCurve& c = Curve("PB_m431");
+  const test::StandardCurve& c = test::Curve("PB_m431");
   test::State s = test::Acquire(1);
   DSTU4145DomainParameters d = test::DomainOf(c);
   d.curve.k1 = 1;
@@ -189,11 +182,11 @@ TEST(StandardLookup, FindsByCurveNotCofactorAndPerBasis) {
   }
   // A normal-basis block with a polynomial-basis standard B.
   DSTU4145CurveBlock b;
-  DSTU4145ImportCurve(&b, test::CurveOf(Curve("PB_m233")));
+  DSTU4145ImportCurve(&b, test::CurveOf(test::Curve("PB_m233")));
   b.k1 = b.k2 = b.k3 = 0;
   EXPECT_EQ(-1, DSTU4145FindStandardCurve(b, 0));
   // The standard cofactor and the caller's: Get returns the caller's.
-  DSTU4145CurveParameters cp = test::CurveOf(Curve("PB_m163"));
+  DSTU4145CurveParameters cp = test::CurveOf(test::Curve("PB_m163"));
   cp.cofactor = 7;
   test::State s = test::Acquire(0);
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &cp, DSTU4145_PARAM_CURVE));
@@ -209,24 +202,24 @@ TEST(StandardLookup, NoTablesNoStandardCurve) {
   using namespace kelm::dstu4145;
   DSTU4145DropStandardTables();
   DSTU4145CurveBlock b;
-  DSTU4145ImportCurve(&b, test::CurveOf(Curve("PB_m163")));
+  DSTU4145ImportCurve(&b, test::CurveOf(test::Curve("PB_m163")));
   EXPECT_EQ(-1, DSTU4145FindStandardCurve(b, 1));
   EXPECT_EQ(nullptr, DSTU4145StandardRecord(kBasisPolynomial, 0));
   test::State s = test::Acquire(1);
   kelm::platform::fail_allocation_after(0);
-  const DSTU4145DomainParameters d = test::DomainOf(Curve("PB_m163"));
+  const DSTU4145DomainParameters d = test::DomainOf(test::Curve("PB_m163"));
   EXPECT_EQ(1, DSTU4145SetStateParameters(s.get(), &d, DSTU4145_PARAM_DOMAIN));
   kelm::platform::fail_allocation_after(-1);
   EXPECT_EQ(-1, s->standard_index);
   EXPECT_EQ(-1, DSTU4145StandardBasePointIndex(*s));
-  test::State t = test::StateOn(Curve("PB_m163"));
+  test::State t = test::StateOn(test::Curve("PB_m163"));
   EXPECT_EQ(0, t->standard_index);
 }
 
 // Everything made for one curve goes when another is set; the same curve again changes nothing
 // but the cofactor.
 TEST(StaleData, NewCurveDropsEverything) {
-  const test::StandardCurve& c = Curve("PB_m163");
+  const test::StandardCurve& c = test::Curve("PB_m163");
   test::State s = test::StateOn(c, 0, 2);
   int generator_stand_in = 0;
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR));
@@ -250,7 +243,7 @@ TEST(StaleData, NewCurveDropsEverything) {
   EXPECT_EQ(4u, s->cofactor);
 
   const uint32_t kept = DSTU4145_FLAG_CURVE | DSTU4145_FLAG_GENERATOR | DSTU4145_FLAG_HASH_WORDS;
-  const DSTU4145CurveParameters other = test::CurveOf(Curve("NB_m173"));
+  const DSTU4145CurveParameters other = test::CurveOf(test::Curve("NB_m173"));
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &other, DSTU4145_PARAM_CURVE));
   EXPECT_EQ(kept, Flags(s));
   const uint32_t zero[20] = {};
@@ -268,7 +261,7 @@ TEST(StaleData, NewCurveDropsEverything) {
 // d stays. Type 19 with the same n changes nothing of that; with another n it drops the base
 // point too.
 TEST(StaleData, NewBasePointDropsKeysMadeForTheOld) {
-  const test::StandardCurve& c = Curve("NB_m233");
+  const test::StandardCurve& c = test::Curve("NB_m233");
   test::State s = test::StateOn(c, 0, 1);
   int generator_stand_in = 0;
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR));
@@ -305,7 +298,7 @@ TEST(StaleData, NewBasePointDropsKeysMadeForTheOld) {
 // In check mode the public key's order is the base point's: a key of another order is refused
 // whatever n comes with it, and the key is stored with the base point's n.
 TEST(PublicKeyCheck, UsesTheBasePointOrder) {
-  const test::StandardCurve& c = Curve("PB_m257");
+  const test::StandardCurve& c = test::Curve("PB_m257");
   test::State s = test::StateOn(c, 1);
   DSTU4145AffinePoint key = test::AffineBasePointOf(c);
   std::memset(key.n, 0, sizeof key.n);
@@ -320,7 +313,7 @@ TEST(PublicKeyCheck, UsesTheBasePointOrder) {
 }
 
 TEST(FlagWord, TypeTwentyTwoOnlyClears) {
-  test::State s = test::StateOn(Curve("PB_m163"));
+  test::State s = test::StateOn(test::Curve("PB_m163"));
   const uint32_t before = Flags(s);
   uint32_t all = 0xFFFFFFFFu;
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &all, DSTU4145_PARAM_FLAGS));
@@ -339,7 +332,7 @@ TEST(NullPointers, EveryExportRefuses) {
   EXPECT_EQ(0, DSTU4145HalfTrace(nullptr, x, out));
   EXPECT_EQ(255, DSTU4145SolveQuadEqual(nullptr, x, x, out));
   DSTU4145ReleaseState(nullptr);
-  test::State s = test::StateOn(Curve("PB_m163"));
+  test::State s = test::StateOn(test::Curve("PB_m163"));
   EXPECT_EQ(0, DSTU4145GetStateParameters(s.get(), nullptr, DSTU4145_PARAM_CURVE));
   EXPECT_EQ(-1, DSTU4145Trace(s.get(), nullptr));
   EXPECT_EQ(0, DSTU4145HalfTrace(s.get(), nullptr, out));
@@ -370,9 +363,9 @@ TEST(Acquire, SlotsAndCheckMode) {
 
 // Check mode 5 validates exactly as 1 does.
 TEST(Acquire, AnyNonZeroCheckModeValidates) {
-  DSTU4145BasePoint bad = test::BasePointOf(Curve("PB_m163"));
+  DSTU4145BasePoint bad = test::BasePointOf(test::Curve("PB_m163"));
   bad.n[0] ^= 2;
-  const DSTU4145CurveParameters curve = test::CurveOf(Curve("PB_m163"));
+  const DSTU4145CurveParameters curve = test::CurveOf(test::Curve("PB_m163"));
   for (int32_t mode : {1, 5, -1}) {
     test::State s = test::Acquire(mode);
     ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), &curve, DSTU4145_PARAM_CURVE));

@@ -14,13 +14,6 @@ namespace {
 
 using test::Words;
 
-const test::StandardCurve& Curve(const char* name) {
-  for (const auto& c : test::StandardCurves())
-    if (c.name == name) return c;
-  ADD_FAILURE() << name;
-  return test::StandardCurves()[0];
-}
-
 Words Get(DSTU4145State* s, uint32_t type, size_t words = 19) {
   std::vector<uint32_t> out(100, 0xA5A5A5A5u);
   EXPECT_EQ(1, DSTU4145GetStateParameters(s, out.data(), type)) << "type " << type;
@@ -100,7 +93,7 @@ class Basis : public testing::TestWithParam<const char*> {};
 
 // Keys, signature parts, hash, lengths, one-time keys and slots, each set and read back.
 TEST_P(Basis, EveryTypeStoresAndReads) {
-  const test::StandardCurve& c = Curve(GetParam());
+  const test::StandardCurve& c = test::Curve(GetParam());
   test::State s = test::StateOn(c, 1, 2);
   const uint32_t w = (c.m + 31) / 32;
   const uint32_t L = (2 * c.n_bits + 15) / 16 * 16;
@@ -233,7 +226,7 @@ INSTANTIATE_TEST_SUITE_P(Both, Basis, testing::Values("PB_m163", "PB_m431", "NB_
 
 // Each refused Set, with the state set up as far as possible, leaves every Get as it was.
 TEST_P(Basis, RefusalsChangeNothing) {
-  const test::StandardCurve& c = Curve(GetParam());
+  const test::StandardCurve& c = test::Curve(GetParam());
   test::State s = test::StateOn(c, 1, 1);
   uint32_t d[19] = {77};
   ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), d, DSTU4145_PARAM_PRIVATE_KEY));

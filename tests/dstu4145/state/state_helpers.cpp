@@ -16,6 +16,13 @@ State Acquire(int32_t check_mode, uint32_t slots) {
   return State(DSTU4145AcquireState(check_mode, slots));
 }
 
+const StandardCurve& Curve(const std::string& name) {
+  for (const auto& c : StandardCurves())
+    if (c.name == name) return c;
+  ADD_FAILURE() << "no standard curve " << name;
+  return StandardCurves()[0];
+}
+
 void CopyElement(uint32_t* out, const Words& w) { std::memcpy(out, w.data(), 19 * 4); }
 
 Words ElementOf(const uint32_t* in19) {

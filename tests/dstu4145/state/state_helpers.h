@@ -19,6 +19,9 @@ struct StateDeleter {
 using State = std::unique_ptr<DSTU4145State, StateDeleter>;
 State Acquire(int32_t check_mode = 0, uint32_t slots = 0);
 
+// The standard curve of that name (PB_m163, ..., NB_m431).
+const StandardCurve& Curve(const std::string& name);
+
 // The first 19 words of w.
 void CopyElement(uint32_t* out, const Words& w);
 Words ElementOf(const uint32_t* in19);

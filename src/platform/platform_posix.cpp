@@ -16,8 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/lifecycle.h"
-
 namespace kelm::platform {
 
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CriticalSection::storage));
@@ -166,9 +164,5 @@ bool file_absent_or_regular(const char* path) {
 bool file_rename_over(const char* from, const char* to) { return rename(from, to) == 0; }
 
 }  // namespace kelm::platform
-
-// The library entry: the dynamic loader runs this once when the shared object is loaded, as the
-// Windows loader calls DllMain for process attach.
-__attribute__((constructor)) static void kelm_load_entry() { DllMain(nullptr, 1, nullptr); }
 
 #endif  // !_WIN32

@@ -27,7 +27,7 @@ uint32_t DSTU4145PBCurveInit(DSTU4145CurveContext* ctx, uint32_t A, const uint32
   DSTU4145PBField field;
   std::memset(&field, 0, sizeof field);
   if (DSTU4145PBFieldInit(&field, m, k1, k2, k3) == 0) return 0;
-  copy(ctx->B, B);
+  load_element(ctx->B, B, field);  // bits from m upward would break the zero and equality tests
   ctx->A = A;
   ctx->field = field;
   const Field F(ctx->field);

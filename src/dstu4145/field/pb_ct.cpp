@@ -43,9 +43,9 @@ inline uint64_t spread32(uint32_t v) {
   return x;
 }
 
-// out (40 words) = a b unreduced over n words, schoolbook.
 using MulUnreduced = void (*)(const uint32_t*, const uint32_t*, uint32_t*, uint32_t);
 
+// out (40 words) = a b unreduced over n words, schoolbook.
 void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out, uint32_t n) {
   std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
   for (uint32_t i = 0; i < n; ++i) {
@@ -57,44 +57,46 @@ void mul_unreduced_portable(const uint32_t* a, const uint32_t* b, uint32_t* out,
   }
 }
 
-void sqr_unreduced(const uint32_t* a, uint32_t* out, uint32_t n) {
-  std::memset(out, 0, kDoubleWords * sizeof(uint32_t));
-  for (uint32_t i = 0; i < n; ++i) {
-    const uint64_t s = spread32(a[i]);
-    out[2 * i] = static_cast<uint32_t>(s);
-    out[2 * i + 1] = static_cast<uint32_t>(s >> 32);
-  }
-}
+// A double-length value as 64-bit words (words 0..w-1 of it used, little-endian as the element
+// layout is) with room for one zero word above.
+using Wide = uint64_t[kDoubleWords / 2 + 1];
 
-// out = T mod f over words 0..2w-1 of T. For exponents up to 31, 32 bits at a time from word
-// 2w - 1 down to word w - 1 whatever the values (no search for the top word): each step takes
-// the 32 bits from bit 32 i + s and adds them at 32 (i - w + 1) times x^k for every exponent k of
-// f below m, which lands below the bits taken. Larger exponents use the general fold, also of
-// fixed length.
-void reduce(const uint32_t* T, const DSTU4145PBField& f, uint32_t* out) {
-  if (f.k1 > 31 || f.k2 > 31 || f.k3 > 31) {
-    pb_reduce_general(T, f, out);
-    return;
-  }
-  const uint32_t w = f.w, s = f.s;  // s is never 0: m is odd
-  const uint32_t k[3] = {f.k1, f.k2, f.k3};
-  const uint32_t terms = f.k2 != 0 ? 3 : 1;
-  uint32_t c[kDoubleWords + 1];
-  std::memcpy(c, T, 2 * w * sizeof(uint32_t));
-  c[2 * w] = 0;
-  for (uint32_t i = 2 * w; i-- > w - 1;) {
-    const uint32_t q = (c[i] >> s) | (c[i + 1] << (32 - s));
-    uint32_t lo = q, hi = 0;
-    for (uint32_t e = 0; e < terms; ++e) {
-      lo ^= q << k[e];
-      hi ^= q >> (32 - k[e]);
+// out = c mod f, c of w 64-bit words (c[w] is overwritten). For exponents up to 31, 64 bits at a
+// time from word w - 1 down to word W - 1, W = (m + 63) / 64, whatever the values (no search for
+// the top word): each step takes the 64 bits from bit 64 i + s (s = m mod 64) and adds them at
+// 64 (i - W + 1) times x^k for every exponent k of f below m, which lands below the bits taken
+// (m > 94) and above them only in words still to come (W >= 3). Larger exponents use the general
+// fold, also of fixed length.
+template <bool kPentanomial>
+void fold64(Wide& c, const DSTU4145PBField& f, uint32_t* out) {
+  const uint32_t w = f.w, W = (f.m + 63) / 64, s = f.m % 64;  // s is never 0: m is odd
+  const uint32_t k1 = f.k1, k2 = f.k2, k3 = f.k3;
+  c[w] = 0;
+  for (uint32_t i = w; i-- > W - 1;) {
+    const uint64_t q = (c[i] >> s) | (c[i + 1] << (64 - s));
+    uint64_t lo = q ^ (q << k1), hi = q >> (64 - k1);
+    if (kPentanomial) {
+      lo ^= (q << k2) ^ (q << k3);
+      hi ^= (q >> (64 - k2)) ^ (q >> (64 - k3));
     }
-    c[i - (w - 1)] ^= lo;
-    c[i - (w - 1) + 1] ^= hi;
+    c[i - (W - 1)] ^= lo;
+    c[i - (W - 1) + 1] ^= hi;
   }
+  c[W - 1] &= (uint64_t{1} << s) - 1;
   std::memset(out, 0, kElementWords * sizeof(uint32_t));
   std::memcpy(out, c, w * sizeof(uint32_t));
-  out[w - 1] &= f.low_mask;
+}
+
+void reduce(Wide& c, const DSTU4145PBField& f, uint32_t* out) {
+  if (f.k1 > 31 || f.k2 > 31 || f.k3 > 31) {
+    uint32_t t[kDoubleWords];
+    std::memcpy(t, c, 2 * f.w * sizeof(uint32_t));
+    pb_reduce_general(t, f, out);
+  } else if (f.k2 != 0) {
+    fold64<true>(c, f, out);
+  } else {
+    fold64<false>(c, f, out);
+  }
 }
 
 // The unreduced product (carry-less or portable), then the fold.
@@ -103,7 +105,9 @@ void mul_reduced(uint32_t* r, const uint32_t* a, const uint32_t* b,
                  const DSTU4145PBField& f) noexcept {
   uint32_t t[kDoubleWords];
   kMul(a, b, t, f.w);
-  reduce(t, f, r);
+  Wide c;
+  std::memcpy(c, t, 2 * f.w * sizeof(uint32_t));
+  reduce(c, f, r);
 }
 
 PbMul chosen_mul() {
@@ -123,9 +127,9 @@ void pb_ct_mul_portable(uint32_t* r, const uint32_t* a, const uint32_t* b,
 }
 
 void pb_ct_sqr(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept {
-  uint32_t t[kDoubleWords];
-  sqr_unreduced(a, t, f.w);
-  reduce(t, f, r);
+  Wide c;  // 32-bit word i spreads to 64-bit word i
+  for (uint32_t i = 0; i < f.w; ++i) c[i] = spread32(a[i]);
+  reduce(c, f, r);
 }
 
 void pb_ct_mul(uint32_t* r, const uint32_t* a, const uint32_t* b,

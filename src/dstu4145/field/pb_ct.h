@@ -2,9 +2,9 @@
 // for computations on secrets (the x-only ladder): no branch, table index or loop bound follows
 // an operand. Products use the carry-less instruction when the CPU has it and otherwise a
 // portable product of fixed schedule (integer multiplications of bits spaced four apart); the
-// square spreads bits with shifts and masks (no table); the reduction folds every word from
-// 2w - 1 down, its steps fixed by the field; the inversion is the power a^(2^m - 2) by a fixed
-// addition chain. The results equal those of the field routines of
+// square spreads bits with shifts and masks (no table); the reduction folds every word of the
+// double-length value from the top down, its steps fixed by the field; the inversion is the
+// power a^(2^m - 2) by a fixed addition chain. The results equal those of the field routines of
 // pb_field.h bit for bit.
 #pragma once
 

@@ -100,6 +100,19 @@ TEST_P(PbPoint, BasePointDecompressesAndCompressesBack) {
   EXPECT_EQ(flipped, out);
   DSTU4145PBDecompressPoint(&p, out.data(), sc.n.data(), c_->ctx);
   EXPECT_EQ(W(minus.Y), W(p.Y));
+  // Bits from m upward and words from w upward take no part.
+  Words high = sc.P_compressed;
+  high[sc.m / 32] |= ~0u << (sc.m % 32);
+  for (uint32_t i = sc.m / 32 + 1; i < 20; ++i) high[i] = ~0u;
+  DSTU4145PBDecompressPoint(&p, high.data(), sc.n.data(), c_->ctx);
+  EXPECT_EQ(sc.Px, W(p.X));
+  EXPECT_EQ(sc.Py, W(p.Y));
+  DSTU4145CurveContext ctx{};
+  Words B = sc.B;
+  B[19] = 1;
+  B[sc.m / 32] |= 1u << (sc.m % 32);
+  ASSERT_EQ(1u, DSTU4145PBCurveInit(&ctx, sc.A, B.data(), sc.m, sc.k1, sc.k2, sc.k3));
+  EXPECT_EQ(0, std::memcmp(&ctx, &c_->ctx, sizeof ctx));
 }
 
 TEST_P(PbPoint, ZeroDecompressesToThePointOfOrderTwo) {
@@ -326,12 +339,15 @@ TEST_P(PbPoint, CheckPointCodes) {
   const Words n2 = Plus(sc.n, 2);
   std::copy(n2.begin(), n2.end(), p.n);
   EXPECT_EQ(1u, DSTU4145PBCheckPoint(&p, c_->ctx));
+  int neither = 0;
   for (unsigned b : {0u, 1u, 77u, sc.m - 1}) {
     p = c_->P;
     p.X[b / 32] ^= 1u << (b % 32);
     const uint32_t code = DSTU4145PBCheckPoint(&p, c_->ctx);
     EXPECT_TRUE(code == 2 || code == 3) << b << ": " << code;
+    neither += code == 3 ? 1 : 0;
   }
+  EXPECT_GT(neither, 0);  // off the curve, n P finite
   DSTU4145PBSetInfinity(&p);  // off the curve, its multiples at infinity
   EXPECT_EQ(2u, DSTU4145PBCheckPoint(&p, c_->ctx));
 }
@@ -372,6 +388,21 @@ TEST_P(PbPoint, PointFromX) {
   Words high = sc.Px;
   high[(sc.m) / 32] |= 1u << (sc.m % 32);
   EXPECT_EQ(0u, DSTU4145PBPointFromX(&p, high.data(), sc.n.data(), c_->ctx));
+}
+
+TEST(PbCurveInit, RefusesUnsupportedFieldsWithoutWriting) {
+  const Words B(20, 1);
+  struct Bad {
+    uint32_t m, k1, k2, k3;
+  };
+  for (const Bad& b : {Bad{162, 7, 6, 3}, Bad{161, 7, 6, 3}, Bad{163, 0, 0, 0}, Bad{163, 163, 0, 0},
+                       Bad{163, 7, 7, 3}, Bad{573, 7, 6, 3}}) {
+    DSTU4145CurveContext ctx;
+    std::memset(&ctx, 0x3C, sizeof ctx);
+    const DSTU4145CurveContext before = ctx;
+    EXPECT_EQ(0u, DSTU4145PBCurveInit(&ctx, 1, B.data(), b.m, b.k1, b.k2, b.k3)) << b.m;
+    EXPECT_EQ(0, std::memcmp(&ctx, &before, sizeof ctx));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Standard, PbPoint, testing::ValuesIn(test::PolynomialCurves()),

@@ -68,6 +68,11 @@ bool take_standard(DSTU4145State* s, bool use_standard, Matches matches) {
   s->comb = r->comb;
   s->joint = r->joint;
   s->comb_width = r->comb_width;
+  if (normal_basis(*s)) {
+    DSTU4145NBBuildBaseAffine(s);
+  } else {
+    DSTU4145PBBuildBaseAffine(s);
+  }
   finish_base_point(s, r->n_bits);
   return true;
 }

@@ -1,10 +1,14 @@
 // kelmbase-selftest: loads the KelmBase shared library as a host application does, looks up each
 // family's self-test by name, runs those present and prints one line per family with its result
-// and time. Exits 1 when any self-test fails or the library cannot be loaded.
+// and time, after the implementations this processor gets. Exits 1 when any self-test fails or the
+// library cannot be loaded.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+
+#include "core/cpu.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -59,6 +63,20 @@ constexpr SelfTest kSelfTests[] = {
     {"PKCS #12 PBKDF (DSTU 7564)", "PKCS12PBKDFDSTU7564SelfTest", false, 0},
 };
 
+// The fast paths the library chooses on this processor, answered by the same core/cpu.h queries
+// its selection reads (so KELM_CPU in this process's environment applies to both).
+void print_implementations() {
+  const char* forced = std::getenv("KELM_CPU");
+  std::printf("%-46s %s\n", "KELM_CPU",
+              kelm::cpu::portable_forced() ? "portable: every portable path forced"
+              : forced == nullptr          ? "not set"
+                                           : "not \"portable\": ignored");
+  std::printf("%-46s %s\n", "DSTU 7624 rounds of several blocks",
+              kelm::cpu::has_avx512_vbmi_gfni() ? "AVX-512 VBMI and GFNI vectors (encryption)" : "table rounds");
+  std::printf("%-46s %s\n", "GF(2^n) products (DSTU 7624, DSTU 4145)",
+              kelm::cpu::has_clmul() ? "carry-less (PCLMULQDQ)" : "portable");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,6 +86,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "kelmbase-selftest: cannot load %s\n", path);
     return 1;
   }
+  print_implementations();
   int failed = 0, passed = 0, absent = 0;
   for (const SelfTest& t : kSelfTests) {
     void* fn = find_symbol(lib, t.symbol);

@@ -61,8 +61,8 @@ void KelmCtr(benchmark::State& state, uint32_t block_bits, uint32_t key_bits) {
 void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits, bool portable) {
   DSTU7624State* s = KelmState(block_bits, key_bits);
   const uint32_t index = s->routine[kelm::dstu7624::kEncryptBlock];
-  const kelm::dstu7624::BlockFn group = (portable ? kelm::dstu7624::kEncryptGroupPortableRoutines
-                                                  : kelm::dstu7624::kEncryptGroupRoutines)[index];
+  const kelm::dstu7624::BlockFn group = (portable ? kelm::dstu7624::kTableGroupRoutines
+                                                  : kelm::dstu7624::group_routines_for_this_cpu()).encrypt[index];
   std::vector<uint64_t> buf(kBufferBytes / 8, 0x0123456789ABCDEFull);
   const size_t step = kelm::dstu7624::kGroupBlocks[index] * s->nb;
   for (auto _ : state) {

@@ -18,12 +18,13 @@ typedef struct DSTU4145PseudoRNGState DSTU4145PseudoRNGState;
 
 /* DSTU4145PseudoRNGInitialize creates a generator from `seed` (8 bytes), the date value `date`
  * (8 bytes), `key` (32 bytes) and the packed S-box `sbox` (64 bytes). Returns null when an
- * allocation fails. */
+ * allocation fails or any of the four is null. */
 KELM_EXPORT DSTU4145PseudoRNGState *DSTU4145PseudoRNGInitialize(
     const uint8_t *seed, const uint8_t *date, const uint8_t *key, const uint8_t *sbox) KELM_NOEXCEPT;
 
 /* DSTU4145PseudoRNGReinitialize restarts `generator` with new values, under its lock. Returns 1, or
- * 0 when the new cipher state cannot be allocated; the generator then keeps its previous stream. */
+ * 0 when any argument is null or the new cipher state cannot be allocated; the generator then
+ * keeps its previous stream. */
 KELM_EXPORT int32_t DSTU4145PseudoRNGReinitialize(const uint8_t *seed, const uint8_t *date,
                                                   const uint8_t *key, const uint8_t *sbox,
                                                   DSTU4145PseudoRNGState *generator) KELM_NOEXCEPT;

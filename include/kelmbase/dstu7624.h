@@ -42,8 +42,8 @@ KELM_EXPORT void DSTU7624ReleaseState(DSTU7624State *state) KELM_NOEXCEPT;
 /* DSTU7624SetStateParameters sets the parameter `type` (DSTU7624_PARAM_*) from `data`. The usual
  * order is S-boxes (optional), block size, key size, key, then IV and tag length as the mode
  * needs. Block size resets the state to its tables plus the new size; key size withdraws the key
- * and chooses the size's routines (0 for a pair that does not exist, leaving no key size); key and
- * IV restart the keystream. New S-boxes take effect for the key schedule at the next key. The
+ * and chooses the size's routines, and a pair that does not exist (such as 512/1024) is refused
+ * with the previous key size and key kept; key and IV restart the keystream. New S-boxes take effect for the key schedule at the next key. The
  * image (type 11) is checked whole (flags, sizes and their pairing, round-key counts, keystream
  * position and tag length within the block) before any of it is applied; the routines are chosen
  * again from its sizes. CTR offset needs key and IV and an unstarted stream, and starts the stream

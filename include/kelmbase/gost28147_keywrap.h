@@ -17,7 +17,8 @@ KELM_EXTERN_C_BEGIN
 /* GOST28147WrapSharedKey wraps the 32-byte `key` under the 32-byte `kek` and the packed S-box
  * `sbox` into the 44 bytes of `wrapped`. The per-wrap UKM is the 8 bytes of `ukm`, or, when `ukm`
  * is null, 64 bits drawn from `generator` (a given UKM draws nothing). Returns 1, or 0 with
- * `wrapped` untouched when both are null or memory runs out. */
+ * `wrapped` untouched and nothing drawn when `ukm` and `generator` are both null, any other
+ * pointer is null, or memory runs out. */
 KELM_EXPORT int32_t GOST28147WrapSharedKey(const uint8_t *kek, const uint8_t *sbox,
                                            const uint8_t *key, const uint8_t *ukm,
                                            DSTU4145PseudoRNGState *generator,
@@ -25,7 +26,8 @@ KELM_EXPORT int32_t GOST28147WrapSharedKey(const uint8_t *kek, const uint8_t *sb
 
 /* GOST28147UnwrapSharedKey recovers the key from the 44 bytes of `wrapped` under `kek` and `sbox`
  * and checks its MAC. Returns 1 and writes the 32 bytes of `key`, or 0 with `key` untouched when
- * the MAC does not match (a wrong KEK or S-box, or any altered byte) or memory runs out. */
+ * the MAC does not match (a wrong KEK or S-box, or any altered byte), any pointer is null, or
+ * memory runs out. */
 KELM_EXPORT int32_t GOST28147UnwrapSharedKey(const uint8_t *kek, const uint8_t *sbox,
                                              const uint8_t *wrapped, uint8_t *key) KELM_NOEXCEPT;
 

@@ -17,9 +17,10 @@ KELM_EXTERN_C_BEGIN
 
 /* PKCS5PBKDF2DSTU7564DeriveKey writes `key_len` bytes of PBKDF2 to `key`, with PRF(K, x) the
  * DSTU 7564 MAC of x under the hash_bits-bit key K: the password zero-padded to hash_bits / 8
- * bytes, or its hash when longer. A null or empty salt is no salt. Key length 0 succeeds and
- * writes nothing. Returns 1, or 0 with the key untouched for an empty password, 0 iterations,
- * another hash size, or when allocation fails. */
+ * bytes, or its hash when longer. A salt of length 0 (null or not) is no salt; a null salt
+ * with a non-zero length is refused. Key length 0 succeeds and writes nothing. Returns 1, or 0
+ * with the key untouched for an empty password, 0 iterations, another hash size, a null pointer
+ * with a non-zero length, or when allocation fails. */
 KELM_EXPORT int32_t PKCS5PBKDF2DSTU7564DeriveKey(const uint8_t *password, uint32_t password_len,
                                                  const uint8_t *salt, uint32_t salt_len,
                                                  uint32_t iterations, const uint8_t *sboxes,

@@ -1,9 +1,17 @@
-// CPU features for the optional fast paths. Two questions are kept apart: KELM_HAVE_CLMUL says
-// whether this compiler and target can build the feature code (x86-64 with GCC or Clang); the
-// has_* functions say whether the running CPU executes it (CPUID, read once). Code for a feature
-// is marked per function with a target attribute, never by building a whole file with -m flags.
+// CPU features for the optional fast paths. Two questions are kept apart: the KELM_HAVE_* macros
+// say whether this compiler and target can build the feature code; the has_* functions say whether
+// the running CPU executes it (CPUID, read once). Code for a feature is marked per function with
+// its KELM_TARGET_* attribute, never by building a whole file with -m flags.
+//
+// Every family chooses its fast paths from these queries alone, so the environment variable
+// KELM_CPU=portable (read once, on the first query) makes every has_* answer false and forces the
+// portable path everywhere: one machine can test and measure both.
 #pragma once
 
+#include <cstdlib>
+#include <cstring>
+
+// Carry-less multiplication (PCLMULQDQ): x86-64 with GCC or Clang.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define KELM_HAVE_CLMUL 1
 #define KELM_TARGET_CLMUL __attribute__((target("pclmul,sse2")))
@@ -13,12 +21,33 @@
 #define KELM_TARGET_CLMUL
 #endif
 
+// AVX-512 F and BW with VBMI and GFNI: x86-64 with GCC or Clang, not Windows (GCC there does not
+// realign the stack for 64-byte vector spills).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#define KELM_HAVE_AVX512_VBMI_GFNI 1
+#define KELM_TARGET_AVX512_VBMI_GFNI __attribute__((target("avx512f,avx512bw,avx512vbmi,gfni")))
+#else
+#define KELM_HAVE_AVX512_VBMI_GFNI 0
+#define KELM_TARGET_AVX512_VBMI_GFNI
+#endif
+
 namespace kelm::cpu {
 
-// True when the CPU executes PCLMULQDQ (always false where KELM_HAVE_CLMUL is 0).
+// True when the environment variable KELM_CPU is "portable"; read once per process.
+inline bool portable_forced() noexcept {
+  static const bool forced = [] {
+    const char* value = std::getenv("KELM_CPU");
+    return value != nullptr && std::strcmp(value, "portable") == 0;
+  }();
+  return forced;
+}
+
+// True when the CPU executes PCLMULQDQ (always false where KELM_HAVE_CLMUL is 0 or the portable
+// paths are forced).
 inline bool has_clmul() noexcept {
 #if KELM_HAVE_CLMUL
   static const bool present = [] {
+    if (portable_forced()) return false;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     return (ecx & (1u << 1)) != 0;
@@ -30,10 +59,12 @@ inline bool has_clmul() noexcept {
 }
 
 // True when the CPU and the operating system run AVX-512 F and BW with VBMI and GFNI: the OS
-// saves the opmask and all ZMM state (XGETBV), CPUID leaf 7 reports the four extensions.
+// saves the opmask and all ZMM state (XGETBV), CPUID leaf 7 reports the four extensions. Always
+// false where KELM_HAVE_AVX512_VBMI_GFNI is 0 or the portable paths are forced.
 inline bool has_avx512_vbmi_gfni() noexcept {
-#if KELM_HAVE_CLMUL
+#if KELM_HAVE_AVX512_VBMI_GFNI
   static const bool present = [] {
+    if (portable_forced()) return false;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     if ((ecx & (1u << 27)) == 0) return false;  // OSXSAVE

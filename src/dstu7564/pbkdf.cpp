@@ -87,7 +87,7 @@ int32_t pbkdf2_derive(Pbkdf2Work* w, const uint8_t* password, uint32_t password_
   WipeOnExit wipe_work(w, sizeof *w);
   if (password == nullptr || password_len == 0 || iterations == 0 || !standard_size(hash_bits))
     return 0;
-  if (key_len != 0 && key == nullptr) return 0;
+  if ((key_len != 0 && key == nullptr) || (salt_len != 0 && salt == nullptr)) return 0;
   const DSTUSBoxSet* sb = reinterpret_cast<const DSTUSBoxSet*>(sboxes);
   const uint32_t h = hash_bits / 8;
 
@@ -113,7 +113,7 @@ int32_t pbkdf2_derive(Pbkdf2Work* w, const uint8_t* password, uint32_t password_
   mac_set_size(m, hash_bits);
 
   uint8_t* u = w->u;
-  const bool has_salt = salt != nullptr && salt_len != 0;
+  const bool has_salt = salt_len != 0;
   uint32_t done = 0;
   for (uint32_t block = 1; done < key_len; ++block) {
     const uint32_t take = std::min(key_len - done, h);

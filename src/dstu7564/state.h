@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 
 static_assert(std::endian::native == std::endian::little,
               "the block buffer and h are read as byte strings in little-endian word order");

@@ -2,6 +2,7 @@
 // round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
+#include "core/cpu.h"
 #include "dstu7624/cipher_avx512.h"
 #include "platform/platform.h"
 
@@ -117,18 +118,15 @@ struct Kalyna {
   [[gnu::noinline]] static void encrypt_lane_set(const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
     encrypt_lanes<kLanes>(T, blocks, rk);
   }
-  static void encrypt_group_portable(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks,
-                                     const uint64_t* rk) {
+  static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
     for (unsigned g = 0; g < kGroupLaneSets; ++g) encrypt_lane_set(T, blocks + g * kLanes * NB, rk);
   }
-  // The vector rounds where the CPU has them, else the tables.
-  static void encrypt_group(const DSTUSBoxSet& S, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
-    if (KELM_HAVE_DSTU7624_AVX512 && has_avx512_kalyna()) {
-      encrypt_words_avx512<NB, kRounds, kGroupLaneSets>(S, blocks, rk);
-    } else {
-      encrypt_group_portable(S, T, blocks, rk);
-    }
+#if KELM_HAVE_AVX512_VBMI_GFNI
+  static void encrypt_group_vector(const DSTUSBoxSet& S, const DSTURoundTables&, uint64_t* blocks,
+                                   const uint64_t* rk) {
+    encrypt_words_avx512<NB, kRounds, kGroupLaneSets>(S, blocks, rk);
   }
+#endif
 
   // L blocks decrypted side by side, as encrypt_lanes.
   template <unsigned L>
@@ -221,21 +219,48 @@ const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount] = {
 const BlockFn kEncryptBlockRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::encrypt, &Kalyna<2, 4>::encrypt, &Kalyna<4, 4>::encrypt,
     &Kalyna<4, 8>::encrypt, &Kalyna<8, 8>::encrypt};
-const BlockFn kEncryptGroupRoutines[kRoutineCount] = {
-    nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
-    &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group};
-const BlockFn kEncryptGroupPortableRoutines[kRoutineCount] = {
-    nullptr, &Kalyna<2, 2>::encrypt_group_portable, &Kalyna<2, 4>::encrypt_group_portable,
-    &Kalyna<4, 4>::encrypt_group_portable, &Kalyna<4, 8>::encrypt_group_portable,
-    &Kalyna<8, 8>::encrypt_group_portable};
-const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
-                                              kGroupBlocksFor(4), kGroupBlocksFor(8)};
-const BlockFn kDecryptGroupRoutines[kRoutineCount] = {
-    nullptr, &Kalyna<2, 2>::decrypt_group, &Kalyna<2, 4>::decrypt_group, &Kalyna<4, 4>::decrypt_group,
-    &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group};
 const BlockFn kDecryptBlockRoutines[kRoutineCount] = {
     nullptr, &Kalyna<2, 2>::decrypt, &Kalyna<2, 4>::decrypt, &Kalyna<4, 4>::decrypt,
     &Kalyna<4, 8>::decrypt, &Kalyna<8, 8>::decrypt};
+const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlocksFor(2), kGroupBlocksFor(4),
+                                              kGroupBlocksFor(4), kGroupBlocksFor(8)};
+
+namespace {
+constexpr GroupRoutines kTables = {
+    {nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
+     &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group},
+    {nullptr, &Kalyna<2, 2>::decrypt_group, &Kalyna<2, 4>::decrypt_group, &Kalyna<4, 4>::decrypt_group,
+     &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group}};
+
+#if KELM_HAVE_AVX512_VBMI_GFNI
+// The vector rounds encrypt; decryption keeps the table rounds.
+constexpr GroupRoutines vector_routines() {
+  GroupRoutines r = kTables;
+  r.encrypt[1] = &Kalyna<2, 2>::encrypt_group_vector;
+  r.encrypt[2] = &Kalyna<2, 4>::encrypt_group_vector;
+  r.encrypt[3] = &Kalyna<4, 4>::encrypt_group_vector;
+  r.encrypt[4] = &Kalyna<4, 8>::encrypt_group_vector;
+  r.encrypt[5] = &Kalyna<8, 8>::encrypt_group_vector;
+  return r;
+}
+constexpr GroupRoutines kVectorGroupRoutines = vector_routines();
+#endif
+}  // namespace
+
+const GroupRoutines kTableGroupRoutines = kTables;
+
+const GroupRoutines& group_routines_for_this_cpu() noexcept {
+  static const GroupRoutines* const chosen =
+#if KELM_HAVE_AVX512_VBMI_GFNI
+      cpu::has_avx512_vbmi_gfni() ? &kVectorGroupRoutines :
+#endif
+      &kTableGroupRoutines;
+  return *chosen;
+}
+
+const char* group_routines_provider() noexcept {
+  return &group_routines_for_this_cpu() == &kTableGroupRoutines ? "tables" : "avx512";
+}
 
 uint32_t size_index(uint32_t nb, uint32_t nk) noexcept {
   if (nb == 2 && nk == 2) return 1;

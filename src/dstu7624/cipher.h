@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "dstu7624/state.h"
 
 namespace kelm::dstu7624 {
@@ -27,14 +27,20 @@ extern const ExpandKeyFn kExpandKeyRoutines[kRoutineCount];
 extern const MakeDecryptionKeysFn kMakeDecryptionKeysRoutines[kRoutineCount];
 extern const BlockFn kEncryptBlockRoutines[kRoutineCount];
 extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
-// Encryption and decryption of kGroupBlocks[i] consecutive blocks side by side (same output as one at a time),
-// indexed like the encryption routine. A group holds at most kMaxGroupWords words.
+// Encryption and decryption of kGroupBlocks[i] consecutive blocks side by side (same output as one
+// at a time), indexed like the block routines. A group holds at most kMaxGroupWords words.
 inline constexpr uint32_t kMaxGroupWords = 32;
-extern const BlockFn kEncryptGroupRoutines[kRoutineCount];
-extern const BlockFn kDecryptGroupRoutines[kRoutineCount];
-// The table rounds of kEncryptGroupRoutines alone, whatever the CPU: the reference for the vector
-// path that kEncryptGroupRoutines takes where the CPU has it.
-extern const BlockFn kEncryptGroupPortableRoutines[kRoutineCount];
+struct GroupRoutines {
+  BlockFn encrypt[kRoutineCount];
+  BlockFn decrypt[kRoutineCount];
+};
+// The table rounds, on every processor: the reference for the vector rounds.
+extern const GroupRoutines kTableGroupRoutines;
+// The group routines for this processor, chosen once per process: the vector encryption rounds
+// where kelm::cpu::has_avx512_vbmi_gfni(), else the table rounds.
+const GroupRoutines& group_routines_for_this_cpu() noexcept;
+// "avx512" or "tables": the group encryption in use, for benchmarks and reports.
+const char* group_routines_provider() noexcept;
 extern const uint32_t kGroupBlocks[kRoutineCount];
 
 // The routine index of the pair (nb, nk) in words, or kNoRoutine when no such pair exists.

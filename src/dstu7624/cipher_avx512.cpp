@@ -4,9 +4,7 @@
 // product). Table-free: no lookup is indexed by data, unlike the scalar rounds.
 #include "dstu7624/cipher_avx512.h"
 
-#include "core/cpu.h"
-
-#if KELM_HAVE_DSTU7624_AVX512
+#if KELM_HAVE_AVX512_VBMI_GFNI
 #include <immintrin.h>
 // Vector arguments only pass between always-inlined helpers: no call boundary carries one.
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -17,9 +15,7 @@
 
 namespace kelm::dstu7624 {
 
-#if KELM_HAVE_DSTU7624_AVX512
-
-bool has_avx512_kalyna() noexcept { return kelm::cpu::has_avx512_vbmi_gfni(); }
+#if KELM_HAVE_AVX512_VBMI_GFNI
 
 namespace {
 
@@ -54,14 +50,14 @@ struct Sboxes {
   __m512i t[4][4];  // S-box s, entries 64 * h .. 64 * h + 63
 };
 
-[[gnu::always_inline]] KELM_TARGET_DSTU7624_AVX512 inline __m512i round_key(const uint64_t* k, unsigned nb) {
+[[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i round_key(const uint64_t* k, unsigned nb) {
   if (nb == 2) return _mm512_broadcast_i32x4(_mm_loadu_si128(reinterpret_cast<const __m128i*>(k)));
   if (nb == 4) return _mm512_broadcast_i64x4(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(k)));
   return _mm512_loadu_si512(k);
 }
 
 // MixColumns(SubBytes(ShiftRows(x))) ^ key.
-[[gnu::always_inline]] KELM_TARGET_DSTU7624_AVX512 inline __m512i rho(const Sboxes& S, __m512i shift, __m512i x) {
+[[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i rho(const Sboxes& S, __m512i shift, __m512i x) {
   x = _mm512_permutexvar_epi8(shift, x);
   const __mmask64 high = _mm512_movepi8_mask(x);
   __m512i s[4];
@@ -88,7 +84,7 @@ struct Sboxes {
 }
 
 template <unsigned NB, unsigned R, unsigned V>
-[[gnu::always_inline]] KELM_TARGET_DSTU7624_AVX512 inline void encrypt_words(const DSTUSBoxSet& sboxes,
+[[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline void encrypt_words(const DSTUSBoxSet& sboxes,
                                                                             uint64_t* words, const uint64_t* rk) {
   static constexpr ShiftIndex<NB> kShift{};
   Sboxes S;
@@ -111,24 +107,17 @@ template <unsigned NB, unsigned R, unsigned V>
 
 #define KELM_DSTU7624_AVX512_ENTRY(NB, R, V)                                                         \
   template <>                                                                                      \
-  KELM_TARGET_DSTU7624_AVX512 void encrypt_words_avx512<NB, R, V>(const DSTUSBoxSet& sboxes,      \
-                                                                  uint64_t* words,                 \
-                                                                  const uint64_t* rk) noexcept {   \
+  KELM_TARGET_AVX512_VBMI_GFNI void encrypt_words_avx512<NB, R, V>(const DSTUSBoxSet& sboxes,     \
+                                                                   uint64_t* words,                \
+                                                                   const uint64_t* rk) noexcept {  \
     encrypt_words<NB, R, V>(sboxes, words, rk);                                                    \
   }
-#else
-
-bool has_avx512_kalyna() noexcept { return false; }
-
-#define KELM_DSTU7624_AVX512_ENTRY(NB, R, V) \
-  template <>                                \
-  void encrypt_words_avx512<NB, R, V>(const DSTUSBoxSet&, uint64_t*, const uint64_t*) noexcept {}
-#endif
-
 KELM_DSTU7624_AVX512_ENTRY(2, 10, 4)
 KELM_DSTU7624_AVX512_ENTRY(2, 14, 4)
 KELM_DSTU7624_AVX512_ENTRY(4, 14, 4)
 KELM_DSTU7624_AVX512_ENTRY(4, 18, 4)
 KELM_DSTU7624_AVX512_ENTRY(8, 18, 4)
+
+#endif  // KELM_HAVE_AVX512_VBMI_GFNI
 
 }  // namespace kelm::dstu7624

@@ -21,7 +21,7 @@ void store_block(uint8_t* p, const uint64_t* w, uint32_t nb) noexcept {
 
 void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept {
   const uint32_t index = s.routine[kEncryptBlock];
-  const BlockFn encrypt = kEncryptBlockRoutines[index], encrypt_group = kEncryptGroupRoutines[index];
+  const BlockFn encrypt = kEncryptBlockRoutines[index], encrypt_group = group_routines_for_this_cpu().encrypt[index];
   const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
@@ -40,7 +40,7 @@ void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
 
 void ecb_decrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept {
   const uint32_t index = s.routine[kDecryptBlock];
-  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = kDecryptGroupRoutines[index];
+  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = group_routines_for_this_cpu().decrypt[index];
   const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
@@ -85,7 +85,7 @@ void ctr_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
   }
   if (done % 8 == 0) {
     const uint32_t index = s.routine[kEncryptBlock];
-    const BlockFn encrypt_group = kEncryptGroupRoutines[index];
+    const BlockFn encrypt_group = group_routines_for_this_cpu().encrypt[index];
     const uint32_t group = kGroupBlocks[index], group_words = group * nb;
     uint64_t w[kMaxGroupWords];
     WipeOnExit wipe_w(w, sizeof w);
@@ -166,7 +166,7 @@ void cbc_encrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits) no
 int cbc_decrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, bool unpad,
                 uint64_t* result_bits) noexcept {
   const uint32_t index = s.routine[kDecryptBlock];
-  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = kDecryptGroupRoutines[index];
+  const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = group_routines_for_this_cpu().decrypt[index];
   const uint32_t nb = s.nb, bits = block_bits(s);
   const uint64_t blocks = length_bits / bits;
   uint64_t chain[8], w[kMaxGroupWords], saved[kMaxGroupWords];

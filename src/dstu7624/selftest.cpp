@@ -9,7 +9,7 @@
 #include "dstu7624/auth.h"
 #include "dstu7624/modes.h"
 #include "dstu7624/parameters.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "kelmbase/dstu7624.h"
 
 namespace kelm::dstu7624 {

@@ -55,7 +55,7 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
     case kParamKeySize: {
       if (!has_flags(s, kFlagBlockSize)) return 0;
       const uint32_t nk = load_le32(data) / 64;
-      if (nk != s.nb && nk != 2 * s.nb) return 0;
+      if (size_index(s.nb, nk) == kNoRoutine) return 0;  // a refused size keeps the key
       s.nk = nk;
       s.flags = (s.flags & ~kFlagKey) | kFlagRoutines;
       return choose_routines(&s);

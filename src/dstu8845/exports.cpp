@@ -4,7 +4,7 @@
 
 #include "core/bytes.h"
 #include "core/record.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "dstu8845/generator.h"
 #include "dstu8845/state.h"
 #include "kelmbase/dstu8845.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 
 struct DSTU8845State {
   uint32_t flags;            // kFlag* bits below

@@ -10,7 +10,7 @@
 #include "common/kat.h"
 #include "dstu7564/pbkdf.h"
 #include "dstu7564/selftest_data.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "kelmbase/pkcs_dstu7564.h"
 #include "util.h"
 
@@ -104,6 +104,11 @@ TEST(Dstu7564Kdf, Pbkdf2Refusals) {
   EXPECT_EQ(Bytes(32, 0xA5), Derive(&PKCS5PBKDF2DSTU7564DeriveKey, {}, salt, 1, 256, 32, nullptr, 0));
   uint8_t key[32];
   EXPECT_EQ(0, PKCS5PBKDF2DSTU7564DeriveKey(nullptr, 5, salt.data(), 8, 1, nullptr, 256, key, 32));
+  // A null salt with a length is the caller's mistake, refused even for an empty key.
+  std::memset(key, 0xA5, sizeof key);
+  EXPECT_EQ(0, PKCS5PBKDF2DSTU7564DeriveKey(pw.data(), 10, nullptr, 8, 1, nullptr, 256, key, 32));
+  EXPECT_EQ(0, PKCS5PBKDF2DSTU7564DeriveKey(pw.data(), 10, nullptr, 1, 1, nullptr, 256, key, 0));
+  EXPECT_EQ(Bytes(32, 0xA5), Bytes(key, key + 32));
 }
 
 TEST(Dstu7564Kdf, Pbkdf2Lengths) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 
 namespace dstu7564_test {
 

@@ -111,10 +111,10 @@ TEST(Dstu7624Block, GroupRoutinesMatchSingleBlocks) {
     const uint32_t index = st->routine[kEncryptBlock], nb = st->nb, group = kGroupBlocks[index];
     uint64_t one[kMaxGroupWords], many[kMaxGroupWords];
     for (uint32_t i = 0; i < group * nb; ++i) one[i] = many[i] = 0x9E3779B97F4A7C15ull * (i + 1);
-    kEncryptGroupRoutines[index](st->sboxes, st->forward, many, st->enc_keys);
+    group_routines_for_this_cpu().encrypt[index](st->sboxes, st->forward, many, st->enc_keys);
     for (uint32_t b = 0; b < group; ++b) encrypt_block(*st, one + b * nb);
     EXPECT_EQ(0, std::memcmp(one, many, 8 * group * nb)) << z.block_bits << "/" << z.key_bits;
-    kDecryptGroupRoutines[index](st->inverse_sboxes, st->inverse, many, st->dec_keys);
+    group_routines_for_this_cpu().decrypt[index](st->inverse_sboxes, st->inverse, many, st->dec_keys);
     for (uint32_t b = 0; b < group; ++b) decrypt_block(*st, one + b * nb);
     EXPECT_EQ(0, std::memcmp(one, many, 8 * group * nb)) << z.block_bits << "/" << z.key_bits;
     EXPECT_EQ(0x9E3779B97F4A7C15ull, many[0]);

@@ -98,12 +98,14 @@ TEST(Dstu7624State, SizesAndTheirOrder) {
   ASSERT_EQ(1, SetU32(s, DSTU7624_PARAM_BLOCK_SIZE, 512));
   EXPECT_EQ(kFlagTables | kFlagBlockSize, s->flags);
   ExpectRefused(s, [&] { return DSTU7624EncryptDataCTRMode(block, 8, s); }, "ctr after block size");
-  // 512-bit block with a 1024-bit key: passes the size rule, has no routines: 0, no key size.
+  // 512-bit block with a 1024-bit key: no such pair; refused, the keyed state kept and usable.
   ASSERT_EQ(1, SetU32(s, DSTU7624_PARAM_KEY_SIZE, 512));
   ASSERT_EQ(1, DSTU7624SetStateParameters(s, key, DSTU7624_PARAM_KEY));
-  EXPECT_EQ(0, SetU32(s, DSTU7624_PARAM_KEY_SIZE, 1024));
-  EXPECT_EQ(kFlagTables | kFlagBlockSize, s->flags);
-  ExpectRefused(s, [&] { return DSTU7624SetStateParameters(s, key, DSTU7624_PARAM_KEY); }, "key after 1024");
+  ExpectRefused(s, [&] { return SetU32(s, DSTU7624_PARAM_KEY_SIZE, 1024); }, "key size 1024");
+  ASSERT_EQ(1, DSTU7624GetStateParameters(s, &v, DSTU7624_PARAM_KEY_SIZE));
+  EXPECT_EQ(512u, v);
+  uint8_t wide[64] = {};
+  EXPECT_EQ(1, DSTU7624EncryptDataECBMode(wide, 1, s));
 }
 
 TEST(Dstu7624State, EveryModeNeedsItsFlags) {

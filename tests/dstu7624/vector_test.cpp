@@ -13,6 +13,7 @@ namespace {
 
 using namespace kelm::dstu7624;
 
+#if KELM_HAVE_AVX512_VBMI_GFNI
 void VectorGroup(uint32_t index, const DSTUSBoxSet& s, uint64_t* words, const uint64_t* rk) {
   switch (index) {
     case 1: return encrypt_words_avx512<2, 10, 4>(s, words, rk);
@@ -23,6 +24,7 @@ void VectorGroup(uint32_t index, const DSTUSBoxSet& s, uint64_t* words, const ui
     default: FAIL() << index;
   }
 }
+#endif
 
 struct Tables {
   DSTUSBoxSet sboxes, inverse_sboxes;
@@ -46,7 +48,8 @@ void MakeTables(int kind, uint64_t seed, Tables* t) {
 }
 
 TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
-  if (!has_avx512_kalyna()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU";
+#if KELM_HAVE_AVX512_VBMI_GFNI
+  if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
   static Tables t;
   for (uint32_t index = 1; index < kRoutineCount; ++index) {
     for (int kind = 0; kind < 3; ++kind) {
@@ -61,7 +64,7 @@ TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
         if (trial == 2) std::memset(want, 0xFF, sizeof want);
         if (trial == 3) std::memset(rk, 0xFF, sizeof rk);  // every key addition carries
         std::memcpy(got, want, sizeof want);
-        kEncryptGroupPortableRoutines[index](t.sboxes, t.forward, want, rk);
+        kTableGroupRoutines.encrypt[index](t.sboxes, t.forward, want, rk);
         VectorGroup(index, t.sboxes, got, rk);
         ASSERT_EQ(test::Hex(reinterpret_cast<uint8_t*>(want), sizeof want),
                   test::Hex(reinterpret_cast<uint8_t*>(got), sizeof got))
@@ -69,6 +72,9 @@ TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
       }
     }
   }
+#else
+  GTEST_SKIP() << "vector rounds not built for this target";
+#endif
 }
 
 // The routine the modes call agrees with the table rounds whichever path this CPU takes.
@@ -81,8 +87,8 @@ TEST(Dstu7624Vector, GroupRoutineMatchesTheTableRounds) {
     std::memcpy(rk, r.data(), sizeof rk);
     std::memcpy(want, r.data() + sizeof rk, sizeof want);
     std::memcpy(got, want, sizeof want);
-    kEncryptGroupPortableRoutines[index](t.sboxes, t.forward, want, rk);
-    kEncryptGroupRoutines[index](t.sboxes, t.forward, got, rk);
+    kTableGroupRoutines.encrypt[index](t.sboxes, t.forward, want, rk);
+    group_routines_for_this_cpu().encrypt[index](t.sboxes, t.forward, got, rk);
     EXPECT_EQ(0, std::memcmp(want, got, sizeof want)) << index;
   }
 }

@@ -6,7 +6,7 @@
 
 #include "common/kat.h"
 #include "core/bytes.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "dstu8845/alpha.h"
 #include "dstu8845/selftest.h"
 #include "helpers.h"

@@ -11,7 +11,7 @@
 
 #include "common/kat.h"
 #include "common/stack_probe.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 #include "helpers.h"
 #include "platform/platform.h"
 

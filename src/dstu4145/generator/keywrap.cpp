@@ -47,7 +47,7 @@ extern "C" int32_t GOST28147WrapSharedKey(const uint8_t* kek, const uint8_t* sbo
                                           const uint8_t* key, const uint8_t* ukm,
                                           DSTU4145PseudoRNGState* generator,
                                           uint8_t* wrapped) noexcept {
-  if (ukm == nullptr && generator == nullptr) return 0;
+  if (key == nullptr || wrapped == nullptr || (ukm == nullptr && generator == nullptr)) return 0;
   StateDeleter st{GOST28147AcquireState()};
   if (st.s == nullptr) return 0;
   // The record is built in a local buffer, so the caller's output never holds the plain key.
@@ -80,6 +80,7 @@ extern "C" int32_t GOST28147WrapSharedKey(const uint8_t* kek, const uint8_t* sbo
 // Declared in include/kelmbase/gost28147_keywrap.h.
 extern "C" int32_t GOST28147UnwrapSharedKey(const uint8_t* kek, const uint8_t* sbox,
                                             const uint8_t* wrapped, uint8_t* key) noexcept {
+  if (wrapped == nullptr || key == nullptr) return 0;
   StateDeleter st{GOST28147AcquireState()};
   if (st.s == nullptr) return 0;
   uint8_t work[kWrappedLen];

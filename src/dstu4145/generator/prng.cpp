@@ -96,6 +96,7 @@ extern "C" DSTU4145PseudoRNGState* DSTU4145PseudoRNGInitialize(const uint8_t* se
                                                              const uint8_t* date,
                                                              const uint8_t* key,
                                                              const uint8_t* sbox) noexcept {
+  if (seed == nullptr || date == nullptr || key == nullptr || sbox == nullptr) return nullptr;
   auto* gen = kelm::acquire_record<DSTU4145PseudoRNGState>();
   if (gen == nullptr) return nullptr;
   kelm::platform::lock_init(&gen->lock);
@@ -110,7 +111,8 @@ extern "C" DSTU4145PseudoRNGState* DSTU4145PseudoRNGInitialize(const uint8_t* se
 extern "C" int32_t DSTU4145PseudoRNGReinitialize(const uint8_t* seed, const uint8_t* date,
                                                  const uint8_t* key, const uint8_t* sbox,
                                                  DSTU4145PseudoRNGState* gen) noexcept {
-  if (gen == nullptr) return 0;
+  if (gen == nullptr || seed == nullptr || date == nullptr || key == nullptr || sbox == nullptr)
+    return 0;
   Locked hold(*gen);
   // The new cipher state is ready before the old one goes, so a failed allocation leaves the
   // previous stream intact.

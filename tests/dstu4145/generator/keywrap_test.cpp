@@ -97,6 +97,30 @@ TEST(KeyWrap, RefusesWithoutUkmOrGenerator) {
   EXPECT_EQ(Bytes(44, 0xEE), w);
 }
 
+// A null key or output (wrap), or a null wrapped input or output (unwrap), is refused without
+// writing or drawing anything.
+TEST(KeyWrap, NullKeyInputAndOutputAreRefused) {
+  const Bytes kek(32, 1), key(32, 2);
+  const uint8_t* sbox = kelm::gost28147::kSBoxTest3411;
+  Gen gen = MakeGen(), twin = MakeGen();
+  Bytes w(44, 0xEE);
+  EXPECT_EQ(0, GOST28147WrapSharedKey(kek.data(), sbox, nullptr, nullptr, gen.get(), w.data()));
+  EXPECT_EQ(Bytes(44, 0xEE), w);
+  EXPECT_EQ(0, GOST28147WrapSharedKey(kek.data(), sbox, key.data(), nullptr, gen.get(), nullptr));
+  uint8_t a[8], b[8];
+  DSTU4145PseudoRNGGenerateSequence(a, 8, gen.get());
+  DSTU4145PseudoRNGGenerateSequence(b, 8, twin.get());
+  EXPECT_EQ(test::Hex(b, 8), test::Hex(a, 8));
+
+  const uint8_t ukm[8] = {};
+  ASSERT_EQ(1, GOST28147WrapSharedKey(kek.data(), sbox, key.data(), ukm, nullptr, w.data()));
+  Bytes out(32, 0xEE);
+  EXPECT_EQ(0, GOST28147UnwrapSharedKey(kek.data(), sbox, nullptr, out.data()));
+  EXPECT_EQ(Bytes(32, 0xEE), out);
+  // The wrapped key is genuine, so only the output check stands between the MAC and a write.
+  EXPECT_EQ(0, GOST28147UnwrapSharedKey(kek.data(), sbox, w.data(), nullptr));
+}
+
 // A wrap refused for a missing KEK or S-box (or for memory) draws nothing from the generator.
 TEST(KeyWrap, RefusedWrapLeavesTheGeneratorStream) {
   const Bytes kek(32, 1), key(32, 2);

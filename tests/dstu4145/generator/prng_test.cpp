@@ -150,6 +150,24 @@ TEST(Prng, InitializeFailsCleanlyWithoutMemory) {
   }
 }
 
+// A null seed, date, key or S-box is refused: Initialize makes nothing, Reinitialize keeps the
+// generator's stream.
+TEST(Prng, NullInputsAreRefused) {
+  uint8_t seed[8] = {1}, date[8] = {2}, key[32] = {3};
+  const uint8_t* sbox = kelm::gost28147::kSBoxTest3411;
+  for (int missing = 0; missing < 4; ++missing) {
+    SCOPED_TRACE(missing);
+    const uint8_t* s = missing == 0 ? nullptr : seed;
+    const uint8_t* d = missing == 1 ? nullptr : date;
+    const uint8_t* k = missing == 2 ? nullptr : key;
+    const uint8_t* b = missing == 3 ? nullptr : sbox;
+    EXPECT_EQ(nullptr, DSTU4145PseudoRNGInitialize(s, d, k, b));
+    Gen g = MakeGen(), twin = MakeGen();
+    EXPECT_EQ(0, DSTU4145PseudoRNGReinitialize(s, d, k, b, g.get()));
+    EXPECT_EQ(test::Hex(Draw(twin.get(), 8)), test::Hex(Draw(g.get(), 8)));
+  }
+}
+
 TEST(Prng, NullGeneratorIsIgnored) {
   uint8_t buf[2] = {5, 5};
   DSTU4145PseudoRNGGenerateSequence(buf, 2, nullptr);

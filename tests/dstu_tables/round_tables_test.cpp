@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "core/bytes.h"
-#include "dstu7624/round_tables.h"
+#include "dstu_tables/round_tables.h"
 
 namespace {
 

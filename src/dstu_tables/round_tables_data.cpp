@@ -1,18 +1,10 @@
-// The constant data of the shared substitution layer: the S-boxes of DSTU 7624:2014, the MDS rows,
-// and the default tables, computed at compile time by the same entry routine the builders use.
-#include "dstu7624/round_tables.h"
-
-#include "core/bytes.h"
+// The constant data of the shared substitution layer: the S-boxes of DSTU 7624:2014 and the
+// default tables, computed at compile time by the same fill routine the builders use.
+#include "dstu_tables/round_tables.h"
 
 namespace kelm::dstu {
 
-const uint8_t DSTUMDSRow[8] = {0x01, 0x05, 0x01, 0x08, 0x06, 0x07, 0x04, 0x01};
-const uint8_t DSTUInverseMDSRow[8] = {0x95, 0x76, 0xA8, 0x2F, 0x49, 0xD7, 0xCA, 0xAD};
-
 namespace {
-
-constexpr uint8_t kMdsRow[8] = {0x01, 0x05, 0x01, 0x08, 0x06, 0x07, 0x04, 0x01};
-constexpr uint8_t kInverseMdsRow[8] = {0x95, 0x76, 0xA8, 0x2F, 0x49, 0xD7, 0xCA, 0xAD};
 
 constexpr DSTUSBoxSet kSBoxes = {{
     // pi0
@@ -92,14 +84,10 @@ constexpr DSTUSBoxSet inverse_of(const DSTUSBoxSet& s) {
   return inv;
 }
 
-// Entry x of table t (t = 0..7) for substitution `sub` and stored MDS row `row`.
+// The eight tables for substitution `sub` and stored MDS row `row`.
 constexpr DSTURoundTables make_tables(const DSTUSBoxSet& sub, const uint8_t row[8]) {
   DSTURoundTables out{};
-  for (unsigned t = 0; t < 4; ++t)
-    for (unsigned x = 0; x < 256; ++x) {
-      out.t[t][x] = DSTUMakeRoundTableEntry(sub.s[t][x], row, t);
-      out.t[t + 4][x] = rotl64(out.t[t][x], 32);
-    }
+  DSTUFillRoundTables(sub, row, out);
   return out;
 }
 
@@ -114,11 +102,11 @@ constexpr DSTUSBoxSet identity_sboxes() {
 
 const DSTUSBoxSet DSTUDefaultSBoxes = kSBoxes;
 constinit const DSTUSBoxSet DSTU7624DefaultInverseSBoxes = inverse_of(kSBoxes);
-constinit const DSTURoundTables DSTUDefaultRoundTables = make_tables(kSBoxes, kMdsRow);
+constinit const DSTURoundTables DSTUDefaultRoundTables = make_tables(kSBoxes, DSTUMDSRow);
 // Inverse entry y of table t is the inverse column scaled by pi_t^-1[y].
 constinit const DSTURoundTables DSTU7624DefaultInverseRoundTables =
-    make_tables(inverse_of(kSBoxes), kInverseMdsRow);
+    make_tables(inverse_of(kSBoxes), DSTUInverseMDSRow);
 constinit const DSTURoundTables DSTU7624InverseMDSTables =
-    make_tables(identity_sboxes(), kInverseMdsRow);
+    make_tables(identity_sboxes(), DSTUInverseMDSRow);
 
 }  // namespace kelm::dstu

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "core/bytes.h"
+
 // Four 256-byte S-boxes pi0..pi3 in that order; entry x of pi_i is s[i][x]. Callers of every
 // family that accepts S-boxes pass them in this form.
 struct DSTUSBoxSet {
@@ -26,8 +28,8 @@ namespace kelm::dstu {
 
 // The first rows of the MDS matrix v = 01 01 05 01 08 06 07 04 and of its inverse
 // w = AD 95 76 A8 2F 49 D7 CA, each stored rotated left by one byte (byte j = v[(j + 1) mod 8]).
-extern const uint8_t DSTUMDSRow[8];
-extern const uint8_t DSTUInverseMDSRow[8];
+inline constexpr uint8_t DSTUMDSRow[8] = {0x01, 0x05, 0x01, 0x08, 0x06, 0x07, 0x04, 0x01};
+inline constexpr uint8_t DSTUInverseMDSRow[8] = {0x95, 0x76, 0xA8, 0x2F, 0x49, 0xD7, 0xCA, 0xAD};
 
 // The S-boxes of DSTU 7624:2014 and their inverses.
 extern const DSTUSBoxSet DSTUDefaultSBoxes;
@@ -61,6 +63,18 @@ constexpr uint64_t DSTUMakeRoundTableEntry(uint8_t x, const uint8_t row[8], unsi
   for (unsigned k = 0; k < 8; ++k)
     e |= static_cast<uint64_t>(gf256_mul(x, row[(t + 15 - k) % 8])) << (8 * k);
   return e;
+}
+
+// All eight tables for substitution `sub` and stored MDS row `row`: entry x of table t < 4 is
+// DSTUMakeRoundTableEntry(sub[t][x], row, t), table t + 4 is table t rotated by 32 bits. Used at
+// compile time for the default tables and at run time for a caller's S-boxes.
+constexpr void DSTUFillRoundTables(const DSTUSBoxSet& sub, const uint8_t row[8], DSTURoundTables& out) noexcept {
+  for (unsigned t = 0; t < 4; ++t)
+    for (unsigned x = 0; x < 256; ++x) {
+      const uint64_t e = DSTUMakeRoundTableEntry(sub.s[t][x], row, t);
+      out.t[t][x] = e;
+      out.t[t + 4][x] = rotl64(e, 32);
+    }
 }
 
 // Fills all eight forward tables from `sboxes` with DSTUMDSRow.

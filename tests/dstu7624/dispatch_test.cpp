@@ -1,0 +1,31 @@
+// The fast paths in use follow the processor-feature queries of core/cpu.h, and KELM_CPU=portable
+// turns every query off (the suite runs this once more with it set).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "core/cpu.h"
+#include "dstu7624/cipher.h"
+#include "dstu7624/gf2n.h"
+
+namespace {
+
+using namespace kelm::dstu7624;
+
+TEST(Dstu7624Dispatch, ChoiceFollowsTheProcessorQueries) {
+  EXPECT_STREQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : "tables", group_routines_provider());
+  EXPECT_STREQ(kelm::cpu::has_clmul() ? "clmul" : "portable", gf_mul_provider());
+}
+
+TEST(Dstu7624Dispatch, PortableForcedTurnsEveryQueryOff) {
+  const char* value = std::getenv("KELM_CPU");
+  const bool set = value != nullptr && std::strcmp(value, "portable") == 0;
+  EXPECT_EQ(set, kelm::cpu::portable_forced());
+  if (!set) GTEST_SKIP() << "KELM_CPU is not \"portable\"";
+  EXPECT_FALSE(kelm::cpu::has_clmul());
+  EXPECT_FALSE(kelm::cpu::has_avx512_vbmi_gfni());
+  EXPECT_EQ(&kTableGroupRoutines, &group_routines_for_this_cpu());
+}
+
+}  // namespace

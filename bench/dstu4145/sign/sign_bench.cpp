@@ -111,8 +111,15 @@ void Curves(benchmark::internal::Benchmark* b) {
   b->Unit(benchmark::kMicrosecond);
 }
 
+// A fixed count for slot signing: refilling the slots outside the timing costs far more than the
+// signatures, so the count is not left to the timer.
+void SlotCurves(benchmark::internal::Benchmark* b) {
+  Curves(b);
+  b->Iterations(8 * kSlots);
+}
+
 BENCHMARK(BM_Dstu4145<0>)->Name("DSTU4145/SignFreshKey")->Apply(Curves);
-BENCHMARK(BM_Dstu4145<1>)->Name("DSTU4145/SignFromSlot")->Apply(Curves);
+BENCHMARK(BM_Dstu4145<1>)->Name("DSTU4145/SignFromSlot")->Apply(SlotCurves);
 BENCHMARK(BM_Dstu4145<2>)->Name("DSTU4145/Verify")->Apply(Curves);
 BENCHMARK(BM_Dstu4145<3>)->Name("DSTU4145/DrawOneTimeKey")->Apply(Curves);
 

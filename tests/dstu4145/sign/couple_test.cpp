@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "dstu4145/curve/state_record.h"
 #include "kelmbase/dstu4145_couple.h"
 #include "sign_fixture.h"
 

@@ -140,14 +140,20 @@ TEST_P(Generation, BasePointsOfOrderN) {
     ASSERT_EQ(1, DSTU4145SetStateParameters(s.get(), gen_.get(), DSTU4145_PARAM_GENERATOR));
     Element px{};
     std::memcpy(px.data(), c.Px.data(), sizeof px);
-    if (type == 5) ASSERT_EQ(1, test::SetElement(s.get(), DSTU4145_PARAM_X_SEED, px));
+    if (type == 5) {
+      ASSERT_EQ(1, test::SetElement(s.get(), DSTU4145_PARAM_X_SEED, px));
+    }
     ASSERT_EQ(1, DSTU4145GenerateParameters(s.get(), type));
     DSTU4145AffineBasePoint affine{};
     ASSERT_EQ(1, DSTU4145GetStateParameters(s.get(), &affine, DSTU4145_PARAM_AFFINE_BASE_POINT));
     Element x{};
     std::memcpy(x.data(), affine.point.x, sizeof x);
-    if (type == 5) EXPECT_EQ(px, x);
-    if (type == 12) EXPECT_EQ(test::GetElement(s.get(), DSTU4145_PARAM_X_SEED), x);
+    if (type == 5) {
+      EXPECT_EQ(px, x);
+    }
+    if (type == 12) {
+      EXPECT_EQ(0, std::memcmp(s->x_seed, x.data(), sizeof x)) << "the x-seed keeps the last x";
+    }
     ExpectUsableBasePoint(s.get(), c);
   }
 }
@@ -183,13 +189,15 @@ TEST_P(Generation, FailedBasePointSearchKeepsTheBasePoint) {
     s->slots[1].x[0] = 9;
     s->filled_slots = 1;
     const BasePointImage before(s.get());
-    const Element seed = test::GetElement(s.get(), DSTU4145_PARAM_X_SEED);
+    std::vector<uint32_t> seed(s->x_seed, s->x_seed + 20);
     EXPECT_EQ(0, DSTU4145GenerateParameters(s.get(), type));
     EXPECT_TRUE(before == BasePointImage(s.get()));
     EXPECT_EQ(0u, s->filled_slots);
     EXPECT_EQ(0u, s->slots[1].e[0]);
     EXPECT_EQ(0u, s->slots[1].x[0]);
-    if (type == 12) EXPECT_NE(seed, test::GetElement(s.get(), DSTU4145_PARAM_X_SEED));
+    if (type == 12) {
+      EXPECT_NE(seed, std::vector<uint32_t>(s->x_seed, s->x_seed + 20)) << "the last draw stays";
+    }
   }
 }
 
@@ -213,7 +221,9 @@ TEST_P(Generation, BasePointFromSeedRefusals) {
       EXPECT_TRUE(before == BasePointImage(checked.get())) << "x = " << x;
       EXPECT_EQ(flags, checked->flags);
     }
-    if (accepted == 0) EXPECT_EQ(0, checked_ok);
+    if (accepted == 0) {
+      EXPECT_EQ(0, checked_ok);
+    }
   }
   EXPECT_TRUE(no_point);
   EXPECT_TRUE(wrong_order);

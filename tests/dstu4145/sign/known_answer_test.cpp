@@ -15,6 +15,11 @@ using test::Element;
 using test::ElementFromHex;
 using test::GetElement;
 
+// The block's number in the form HexOf gives (leading zeros dropped).
+std::string Number(const test::KatBlock& v, const std::string& key) {
+  return test::HexOf(ElementFromHex(v.text(key)));
+}
+
 // A state on the block's curve and base point with d, its hash, a generator and one slot.
 test::State StateFor(const test::KatBlock& v, DSTU4145PseudoRNGState* gen) {
   const test::StandardCurve c = test::CurveOfBlock(v);
@@ -48,13 +53,13 @@ TEST_P(SignatureKat, SignsAndVerifies) {
 
   // Q = -dP from d.
   ASSERT_EQ(1, DSTU4145GenerateParameters(s.get(), 2));
-  EXPECT_EQ(v.text("Q_compressed"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_KEY)));
+  EXPECT_EQ(Number(v, "Q_compressed"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_KEY)));
   if (v.has("Qx")) {
-    EXPECT_EQ(v.text("Qx"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_X)));
-    EXPECT_EQ(v.text("Qy"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_Y)));
+    EXPECT_EQ(Number(v, "Qx"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_X)));
+    EXPECT_EQ(Number(v, "Qy"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_PUBLIC_Y)));
   }
   if (v.has("h")) {
-    EXPECT_EQ(v.text("h"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_HASH)));
+    EXPECT_EQ(Number(v, "h"), test::HexOf(GetElement(s.get(), DSTU4145_PARAM_HASH)));
   }
 
   // e preset: the signature of the block; e is used once.
@@ -62,8 +67,8 @@ TEST_P(SignatureKat, SignsAndVerifies) {
   ASSERT_EQ(1, test::SetElement(s.get(), DSTU4145_PARAM_ONE_TIME_KEY, e));
   ASSERT_EQ(1, DSTU4145SignHash(s.get()));
   const test::Signature sig = test::GetSignature(s.get());
-  EXPECT_EQ(v.text("r"), test::HexOf(sig.r));
-  EXPECT_EQ(v.text("s"), test::HexOf(sig.s));
+  EXPECT_EQ(Number(v, "r"), test::HexOf(sig.r));
+  EXPECT_EQ(Number(v, "s"), test::HexOf(sig.s));
   Element unused{};
   EXPECT_EQ(0, DSTU4145GetStateParameters(s.get(), unused.data(), DSTU4145_PARAM_ONE_TIME_KEY));
   EXPECT_EQ(1, DSTU4145VerifySignature(s.get()));
@@ -74,7 +79,7 @@ TEST_P(SignatureKat, SignsAndVerifies) {
   ASSERT_EQ(1, DSTU4145GetStateParameters(s.get(), &slot, DSTU4145_PARAM_SLOT0));
   Element x{};
   std::memcpy(x.data(), slot.x, sizeof slot.x);
-  EXPECT_EQ(v.text("eP_x"), test::HexOf(x));
+  EXPECT_EQ(Number(v, "eP_x"), test::HexOf(x));
   ASSERT_EQ(1, DSTU4145SignHash(s.get()));
   const test::Signature again = test::GetSignature(s.get());
   EXPECT_EQ(sig.r, again.r);
@@ -82,7 +87,7 @@ TEST_P(SignatureKat, SignsAndVerifies) {
   ASSERT_EQ(1, DSTU4145GetStateParameters(s.get(), &slot, DSTU4145_PARAM_SLOT0));
   for (uint32_t w : slot.e) EXPECT_EQ(0u, w) << "slot key wiped";
   std::memcpy(x.data(), slot.x, sizeof slot.x);
-  EXPECT_EQ(v.text("eP_x"), test::HexOf(x)) << "x(eP) stays";
+  EXPECT_EQ(Number(v, "eP_x"), test::HexOf(x)) << "x(eP) stays";
 
   // A verifier that only has Q, the hash and the signature.
   test::State verifier;

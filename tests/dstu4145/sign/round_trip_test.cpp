@@ -18,12 +18,16 @@ class SignRoundTrip : public ::testing::TestWithParam<test::StandardCurve> {
     const test::StandardCurve& c = GetParam();
     gen_ = test::MakeGenerator(c.m);
     signer_ = test::StateOn(c, gen_.get());
+    verifier_ = test::StateOn(c, nullptr, 0, 0);
     ASSERT_EQ(1, DSTU4145GenerateParameters(signer_.get(), 3));
+    // A hash as long as the field, so that every bit below m counts.
+    const uint32_t words = (c.m + 31) / 32;
+    ASSERT_EQ(1, DSTU4145SetStateParameters(signer_.get(), &words, DSTU4145_PARAM_HASH_WORDS));
+    ASSERT_EQ(1, DSTU4145SetStateParameters(verifier_.get(), &words, DSTU4145_PARAM_HASH_WORDS));
     std::mt19937_64 rng(c.m);
-    hash_ = test::RandomElement(rng, 256);
+    hash_ = test::RandomElement(rng, c.m);
     test::SetHash(signer_.get(), hash_);
     q_ = GetElement(signer_.get(), DSTU4145_PARAM_PUBLIC_KEY);
-    verifier_ = test::StateOn(c, nullptr, 0, 0);
     ASSERT_EQ(1, test::SetElement(verifier_.get(), DSTU4145_PARAM_PUBLIC_KEY, q_));
     test::SetHash(verifier_.get(), hash_);
   }

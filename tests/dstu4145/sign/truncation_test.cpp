@@ -6,6 +6,7 @@
 #include <random>
 #include <vector>
 
+#include "dstu4145/field/field_element.h"
 #include "dstu4145/integer/bigint.h"
 #include "dstu4145/sign/scalar.h"
 #include "kelmbase/dstu4145.h"

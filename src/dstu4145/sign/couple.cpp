@@ -95,9 +95,7 @@ extern "C" int32_t DSTU4145CoupleMakeSignR(DSTU4145State* state, uint32_t* r_poi
     export_element(c, r_point);
     return 1;
   }
-  kelm::platform::wipe(state->e, sizeof state->e);
-  kelm::platform::wipe(state->comb_e, sizeof state->comb_e);
-  state->flags &= ~kFlagOneTimeKey;
+  DSTU4145WipeOneTimeKey(state);
   return 0;
 }
 
@@ -139,9 +137,7 @@ extern "C" int32_t DSTU4145CoupleMakeSignS(DSTU4145State* state, const uint32_t*
   DSTU4145ModNAdd(mod, state->e, t, s);
   if (DSTU4145IsZero(s, kElementWords) != 0) return 0;
   export_element(s, s_share);
-  kelm::platform::wipe(state->e, sizeof state->e);
-  kelm::platform::wipe(state->comb_e, sizeof state->comb_e);
-  state->flags &= ~kFlagOneTimeKey;
+  DSTU4145WipeOneTimeKey(state);
   return 1;
 }
 

@@ -5,6 +5,7 @@
 
 #include "dstu4145/field/field_element.h"
 #include "kelmbase/dstu4145_prng.h"
+#include "platform/platform.h"
 
 namespace kelm::dstu4145 {
 
@@ -22,6 +23,12 @@ uint32_t DSTU4145DrawNonZeroScalar(const DSTU4145State* state, uint32_t* out) no
     if (DSTU4145IsZero(out, kElementWords) == 0) return 1;
   }
   return 0;
+}
+
+void DSTU4145WipeOneTimeKey(DSTU4145State* state) noexcept {
+  platform::wipe(state->e, sizeof state->e);
+  platform::wipe(state->comb_e, sizeof state->comb_e);
+  state->flags &= ~kFlagOneTimeKey;
 }
 
 }  // namespace kelm::dstu4145

@@ -19,6 +19,9 @@ void DSTU4145DrawBits(DSTU4145PseudoRNGState* generator, uint32_t bits, uint32_t
 // Returns 1, or 0 with out zero when every draw was zero.
 uint32_t DSTU4145DrawNonZeroScalar(const DSTU4145State* state, uint32_t* out) noexcept;
 
+// Wipes the state's one-time key e and its comb columns and clears flag 0x400.
+void DSTU4145WipeOneTimeKey(DSTU4145State* state) noexcept;
+
 // 1 when the first w words of x are all zero (the state's notion of a zero element).
 inline uint32_t DSTU4145IsZeroElement(const DSTU4145State* state, const uint32_t* x) noexcept {
   uint32_t acc = 0;

@@ -57,12 +57,6 @@ uint32_t draw_one_time_pair(DSTU4145State* st, uint32_t* x) noexcept {
   return 0;
 }
 
-void drop_preset_key(DSTU4145State* st) noexcept {
-  platform::wipe(st->e, sizeof st->e);
-  platform::wipe(st->comb_e, sizeof st->comb_e);
-  st->flags &= ~kFlagOneTimeKey;
-}
-
 }  // namespace
 
 uint32_t DSTU4145MakePublicKey(DSTU4145State* state, const uint32_t* d) noexcept {
@@ -98,7 +92,7 @@ uint32_t DSTU4145FillSlots(DSTU4145State* state) noexcept {
     std::memcpy(slot.x, x, sizeof slot.x);
     ++state->filled_slots;
   }
-  drop_preset_key(state);
+  DSTU4145WipeOneTimeKey(state);
   return ok;
 }
 
@@ -110,7 +104,7 @@ uint32_t DSTU4145GenerateStoredPair(DSTU4145State* state) noexcept {
     std::memcpy(state->pair_x, x, sizeof state->pair_x);
     state->flags |= kFlagStoredPair;
   }
-  drop_preset_key(state);
+  DSTU4145WipeOneTimeKey(state);
   return ok;
 }
 

@@ -24,12 +24,6 @@ uint32_t evaluate_pair(DSTU4145State* st, const DSTU4145ModN& mod, const uint32_
                                                                                            : 0u;
 }
 
-void consume_e(DSTU4145State* st) noexcept {
-  platform::wipe(st->e, sizeof st->e);
-  platform::wipe(st->comb_e, sizeof st->comb_e);
-  st->flags &= ~kFlagOneTimeKey;
-}
-
 template <class Ops>
 uint32_t sign_core(DSTU4145State* st) noexcept {
   if ((st->flags & kFlagSignatureLength) == 0 || DSTU4145BasisReady(st) == 0) return 0;
@@ -63,7 +57,7 @@ uint32_t sign_core(DSTU4145State* st) noexcept {
     if (DSTU4145IsZeroElement(st, st->e) != 0) return 0;
     Ops::comb_mul(st, F, 0, 1);
     if (evaluate_pair(st, mod, st->e, F, r, s) == 0) return 0;
-    consume_e(st);
+    DSTU4145WipeOneTimeKey(st);
     DSTU4145WriteSignature(st->D, st->L, r, s);
     return 1;
   }
@@ -77,7 +71,7 @@ uint32_t sign_core(DSTU4145State* st) noexcept {
     Ops::comb_mul(st, F, 0, 1);
     found = evaluate_pair(st, mod, st->e, F, r, s);
   }
-  consume_e(st);
+  DSTU4145WipeOneTimeKey(st);
   if (found == 0) return 0;
   DSTU4145WriteSignature(st->D, st->L, r, s);
   return 1;

@@ -9,19 +9,26 @@
 #include "kelmbase/dstu4145.h"
 
 namespace kelm::dstu4145 {
+namespace {
 
-void DSTU4145Truncate(const uint32_t* y, uint32_t n_bits, uint32_t* out) noexcept {
-  const uint32_t keep = n_bits == 0 ? 0 : n_bits - 1;  // bits kept, at most 19 * 32 here
-  for (uint32_t i = 0; i < kElementWords; ++i) {
+// out[0..count) = the low `bits` bits of x[0..count); out may be x.
+void keep_low_bits(const uint32_t* x, uint32_t bits, uint32_t count, uint32_t* out) noexcept {
+  for (uint32_t i = 0; i < count; ++i) {
     const uint32_t low = 32 * i;
     uint32_t mask = 0;
-    if (keep >= low + 32) {
+    if (bits >= low + 32) {
       mask = ~0u;
-    } else if (keep > low) {
-      mask = (1u << (keep - low)) - 1;
+    } else if (bits > low) {
+      mask = (1u << (bits - low)) - 1;
     }
-    out[i] = y[i] & mask;
+    out[i] = x[i] & mask;
   }
+}
+
+}  // namespace
+
+void DSTU4145Truncate(const uint32_t* y, uint32_t n_bits, uint32_t* out) noexcept {
+  keep_low_bits(y, n_bits == 0 ? 0 : n_bits - 1, kElementWords, out);
 }
 
 void DSTU4145FieldProduct(DSTU4145State* state, const uint32_t* h, const uint32_t* x,
@@ -81,19 +88,10 @@ namespace {
 constexpr uint32_t kExportWords = 19;  // a 76-byte element across the exports
 
 // out (19 words) = the low `bits` bits of x; returns the bit length of out. x and out may alias.
-uint32_t keep_low_bits(const uint32_t* x, uint32_t bits, uint32_t* out) noexcept {
+uint32_t export_low_bits(const uint32_t* x, uint32_t bits, uint32_t* out) noexcept {
   uint32_t v[kExportWords];
-  for (uint32_t i = 0; i < kExportWords; ++i) {
-    const uint32_t low = 32 * i;
-    uint32_t mask = 0;
-    if (bits >= low + 32) {
-      mask = ~0u;
-    } else if (bits > low) {
-      mask = (1u << (bits - low)) - 1;
-    }
-    v[i] = x[i] & mask;
-  }
-  std::memcpy(out, v, sizeof v);
+  std::memcpy(v, x, sizeof v);
+  keep_low_bits(v, bits, kExportWords, out);
   return DSTU4145BitLength(out, kExportWords);
 }
 
@@ -128,7 +126,7 @@ extern "C" uint32_t DSTU4145PPolinomToNumber(const uint32_t* x, const uint32_t* 
   }
   const uint32_t top = f[t];
   const uint32_t p = top <= 1 ? 0 : 31 - static_cast<uint32_t>(__builtin_clz(top));
-  return keep_low_bits(x, 32 * t + p, out);
+  return export_low_bits(x, 32 * t + p, out);
 }
 
 // Declared in include/kelmbase/dstu4145.h.
@@ -136,5 +134,5 @@ extern "C" uint32_t DSTU4145NPolinomToNumber(const uint32_t* x, const uint32_t* 
                                              uint32_t* out) noexcept {
   if (x == nullptr || n == nullptr || out == nullptr) return 0;
   const uint32_t a = DSTU4145BitLength(n, kExportWords);
-  return keep_low_bits(x, a == 0 ? 0 : a - 1, out);
+  return export_low_bits(x, a == 0 ? 0 : a - 1, out);
 }

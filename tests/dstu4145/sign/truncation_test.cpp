@@ -54,6 +54,17 @@ struct Out {
   Out() { std::memset(w, 0xA5, sizeof w); }
 };
 
+// out holds `bits` one bits from bit 0 up, zeros above, and its guard word untouched.
+void ExpectLowBits(uint32_t bits, const Out& out) {
+  for (uint32_t i = 0; i < 19; ++i) {
+    const uint32_t want = bits >= 32 * (i + 1) ? ~0u
+                          : bits > 32 * i      ? (1u << (bits - 32 * i)) - 1
+                                               : 0u;
+    EXPECT_EQ(want, out.w[i]) << i;
+  }
+  EXPECT_EQ(0xA5A5A5A5u, out.w[19]) << "nothing past 19 words";
+}
+
 Element AllOnes() {
   Element x;
   x.fill(~0u);
@@ -78,13 +89,7 @@ TEST(PPolinomToNumber, KeepsTheBitsBelowTheDegree) {
     Out out;
     const Element x = AllOnes();
     EXPECT_EQ(c.bits, DSTU4145PPolinomToNumber(x.data(), f.data(), out.w));
-    for (uint32_t i = 0; i < 19; ++i) {
-      const uint32_t want = c.bits >= 32 * (i + 1) ? ~0u
-                            : c.bits > 32 * i      ? (1u << (c.bits - 32 * i)) - 1
-                                                   : 0u;
-      EXPECT_EQ(want, out.w[i]) << i;
-    }
-    EXPECT_EQ(0xA5A5A5A5u, out.w[19]);
+    ExpectLowBits(c.bits, out);
   }
   // In place, and the bit length of a sparse result.
   Element x{};
@@ -114,13 +119,7 @@ TEST(NPolinomToNumber, KeepsOneBitFewerThanTheOrder) {
     const Element x = AllOnes();  // longer than n
     Out out;
     EXPECT_EQ(c.bits, DSTU4145NPolinomToNumber(x.data(), n.data(), out.w));
-    for (uint32_t i = 0; i < 19; ++i) {
-      const uint32_t want = c.bits >= 32 * (i + 1) ? ~0u
-                            : c.bits > 32 * i      ? (1u << (c.bits - 32 * i)) - 1
-                                                   : 0u;
-      EXPECT_EQ(want, out.w[i]) << i;
-    }
-    EXPECT_EQ(0xA5A5A5A5u, out.w[19]) << "nothing past 19 words";
+    ExpectLowBits(c.bits, out);
   }
   Element x{};
   x[0] = 6;

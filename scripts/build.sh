@@ -3,6 +3,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELM_WERROR=ON
 cmake --build build -j"$(nproc)"
 ./build/kelmbase-selftest ./build/libkelmbase.so

@@ -10,7 +10,8 @@ jobs="${KELM_JOBS:-$(nproc)}"
 dir=build-windows
 start=$SECONDS
 
-cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B "$dir" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
+  -DKELM_WERROR=ON
 trap '"$dir/wine-run" --stop' EXIT
 "$dir/wine-run" --start
 cmake --build "$dir" -j"$jobs"

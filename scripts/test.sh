@@ -2,16 +2,17 @@
 # Installs what is missing, then builds and runs the whole test suite three times: a release build,
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows DLL with the same
 # suite, cross-built with MinGW-w64 and run under Wine (scripts/test-windows.sh).
+# Warnings are errors in every build here (KELM_WERROR=ON, also the default), as in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 jobs="${KELM_JOBS:-$(nproc)}"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DKELM_WERROR=ON
 cmake --build build -j"$jobs"
 ctest --test-dir build --output-on-failure -j"$jobs"
 
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON \
+cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELM_SANITIZE=ON -DKELM_WERROR=ON \
   -DKELM_BUILD_BENCH=OFF
 cmake --build build-sanitize -j"$jobs"
 ctest --test-dir build-sanitize --output-on-failure -j"$jobs"

@@ -43,6 +43,13 @@ extern "C" int DllMain(void* /*module*/, uint32_t reason, void* /*reserved*/) no
   return 1;
 }
 
+#if !defined(_WIN32)
+// The load entry on POSIX systems: the dynamic loader runs this once when the shared object is
+// loaded, as the Windows loader calls DllMain for process attach. It sits beside DllMain so that
+// a program linking the static library runs it whenever it links the lifecycle at all.
+__attribute__((constructor)) static void kelm_load_entry() { DllMain(nullptr, 1, nullptr); }
+#endif
+
 // Declared in include/kelmbase/core.h.
 extern "C" void KelmFinalize(void) noexcept {
   if (KelmInitialized == 0) return;

@@ -27,8 +27,8 @@ extern void* DSTU4145PBStandardTables;
 extern void* DSTU4145NBStandardTables;
 
 // The library entry. Reason 1 (process attach) runs KelmInitialize; every other reason does
-// nothing. Always returns 1. On Windows the loader calls it; on POSIX the load entry of
-// src/platform does, once, when the shared object is loaded.
+// nothing. Always returns 1. On Windows the loader calls it; on POSIX the load entry beside it in
+// lifecycle.cpp does, once, when the shared object is loaded.
 extern "C" int DllMain(void* module, uint32_t reason, void* reserved) noexcept;
 
 namespace kelm::core {

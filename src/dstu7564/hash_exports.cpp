@@ -2,6 +2,7 @@
 // state routines.
 #include <cstring>
 
+#include "core/bytes.h"
 #include "core/record.h"
 #include "dstu7564/state.h"
 #include "kelmbase/dstu7564.h"
@@ -19,19 +20,18 @@ extern "C" int32_t DSTU7564SetStateParameters(DSTU7564State* state, const void* 
                                               uint32_t type) noexcept {
   if (state == nullptr) return 0;
   switch (type) {
-    case kParamSBoxes:
+    case DSTU7564_PARAM_SBOXES:
       if (data == nullptr) return 0;
       set_sboxes(state, *static_cast<const DSTUSBoxSet*>(data));
       return 1;
-    case kParamHashSize: {
+    case DSTU7564_PARAM_HASH_SIZE: {
       if (data == nullptr) return 0;
-      uint32_t n;
-      std::memcpy(&n, data, sizeof n);
+      const uint32_t n = kelm::load_le32(static_cast<const uint8_t*>(data));
       if (!valid_hash_bits(n)) return 0;
       restart(state, n);
       return 1;
     }
-    case kParamCloseSegment:
+    case DSTU7564_PARAM_CLOSE_SEGMENT:
       if (!accepts_data(*state)) return 0;
       DSTU7564PadMessage(state);
       return 1;
@@ -45,11 +45,11 @@ extern "C" int32_t DSTU7564GetStateParameters(DSTU7564State* state, void* out,
                                               uint32_t type) noexcept {
   if (state == nullptr || out == nullptr) return 0;
   switch (type) {
-    case kParamHashSize:
+    case DSTU7564_PARAM_HASH_SIZE:
       if (!has_flags(*state, kFlagRunning)) return 0;
-      std::memcpy(out, &state->hash_bits, sizeof state->hash_bits);
+      kelm::store_le32(static_cast<uint8_t*>(out), state->hash_bits);
       return 1;
-    case kParamHashValue:
+    case DSTU7564_PARAM_HASH_VALUE:
       if (!has_flags(*state, kFlagRunning | kFlagFinished)) return 0;
       std::memcpy(out, hash_value(*state), state->hash_bits / 8);
       return 1;

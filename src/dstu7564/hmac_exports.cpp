@@ -2,6 +2,7 @@
 // the keyed steps.
 #include <cstring>
 
+#include "core/bytes.h"
 #include "core/record.h"
 #include "dstu7564/hmac_state.h"
 #include "kelmbase/dstu7564.h"
@@ -20,27 +21,26 @@ extern "C" void DSTU7564HMACReleaseState(DSTU7564HMACState* state) noexcept {
 extern "C" int32_t DSTU7564HMACSetStateParameters(DSTU7564HMACState* state, const void* data,
                                                   uint32_t type) noexcept {
   if (state == nullptr) return 0;
-  if (data == nullptr && type != kMacParamHmacKey) return 0;
+  if (data == nullptr && type != DSTU7564HMAC_PARAM_HMAC_KEY) return 0;
   switch (type) {
-    case kMacParamSBoxes:
+    case DSTU7564HMAC_PARAM_SBOXES:
       set_sboxes(state->inner, *static_cast<const DSTUSBoxSet*>(data));
       return 1;
-    case kMacParamHashSize: {
-      uint32_t n;
-      std::memcpy(&n, data, sizeof n);
+    case DSTU7564HMAC_PARAM_HASH_SIZE: {
+      const uint32_t n = kelm::load_le32(static_cast<const uint8_t*>(data));
       if (!valid_hash_bits(n)) return 0;
       mac_set_size(state, n);
       return 1;
     }
-    case kMacParamMacKey:
+    case DSTU7564HMAC_PARAM_MAC_KEY:
       if (!has_flags(*state, kMacFlagSize)) return 0;
       mac_set_key(state, static_cast<const uint8_t*>(data));
       return 1;
-    case kMacParamHmacKeyBits:
-      std::memcpy(&state->key_bits, data, sizeof state->key_bits);
+    case DSTU7564HMAC_PARAM_HMAC_KEY_BITS:
+      state->key_bits = kelm::load_le32(static_cast<const uint8_t*>(data));
       state->flags |= kMacFlagKeyBits;
       return 1;
-    case kMacParamHmacKey: {
+    case DSTU7564HMAC_PARAM_HMAC_KEY: {
       if (!has_flags(*state, kMacFlagSize)) return 0;
       const uint64_t bits = has_flags(*state, kMacFlagKeyBits) ? state->key_bits : state->hash_bits;
       if (bits != 0 && data == nullptr) return 0;
@@ -55,7 +55,7 @@ extern "C" int32_t DSTU7564HMACSetStateParameters(DSTU7564HMACState* state, cons
 // Declared in include/kelmbase/dstu7564.h.
 extern "C" int32_t DSTU7564HMACGetStateParameters(DSTU7564HMACState* state, void* out,
                                                   uint32_t type) noexcept {
-  if (state == nullptr || out == nullptr || type != kMacParamValue) return 0;
+  if (state == nullptr || out == nullptr || type != DSTU7564HMAC_PARAM_MAC) return 0;
   if (!has_flags(*state, kMacFlagSize | kMacFlagDone)) return 0;
   std::memcpy(out, state->mac, state->hash_bits / 8);
   return 1;

@@ -30,13 +30,6 @@ inline constexpr uint32_t kMacFlagKeyBits = 0x2;   // an HMAC key length was giv
 inline constexpr uint32_t kMacFlagKeyed = 0x4;     // key set, message being absorbed
 inline constexpr uint32_t kMacFlagDone = 0x8;      // MAC computed
 
-inline constexpr uint32_t kMacParamSBoxes = 1;
-inline constexpr uint32_t kMacParamHashSize = 2;
-inline constexpr uint32_t kMacParamMacKey = 3;
-inline constexpr uint32_t kMacParamHmacKeyBits = 4;
-inline constexpr uint32_t kMacParamHmacKey = 5;
-inline constexpr uint32_t kMacParamValue = 6;
-
 inline bool has_flags(const DSTU7564HMACState& s, uint32_t need) { return (s.flags & need) == need; }
 
 // HMAC block length in bytes for an n-bit hash: that of the compression the size selects.

@@ -38,12 +38,6 @@ inline constexpr uint32_t kFlagTables = 0x1;     // sboxes and tables present
 inline constexpr uint32_t kFlagRunning = 0x2;    // size set, hash running or finished
 inline constexpr uint32_t kFlagFinished = 0x4;   // finalised, the value readable
 
-// Parameter type codes.
-inline constexpr uint32_t kParamSBoxes = 1;
-inline constexpr uint32_t kParamHashSize = 2;
-inline constexpr uint32_t kParamHashValue = 3;
-inline constexpr uint32_t kParamCloseSegment = 4;
-
 inline bool has_flags(const DSTU7564State& s, uint32_t need) { return (s.flags & need) == need; }
 // Running and not finished: what updates, segment closure and finalisation need.
 inline bool accepts_data(const DSTU7564State& s) {

@@ -15,10 +15,6 @@
 
 namespace kelm::dstu7624 {
 
-// Tag kinds, DSTU7624State::tag_kind.
-inline constexpr uint32_t kTagKindGmac = 0;  // GMAC and GCM
-inline constexpr uint32_t kTagKindCmac = 1;  // CMAC and CCM
-
 // The tag length rule of the checks: CMAC and CCM tags are 64, 128, 256, 384 or 512 bits and at
 // most the block; GMAC and GCM tags are 1 .. block bits.
 bool tag_length_ok(const DSTU7624State& s, uint32_t kind) noexcept;
@@ -77,19 +73,13 @@ int kw_unwrap(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, bool 
               uint64_t* result_bits) noexcept;
 
 // Block helpers.
-inline void load_words(uint64_t* w, const uint8_t* p, uint32_t n) noexcept {
-  for (uint32_t i = 0; i < n; ++i) w[i] = load_le64(p + 8 * i);
-}
-inline void store_words(uint8_t* p, const uint64_t* w, uint32_t n) noexcept {
-  for (uint32_t i = 0; i < n; ++i) store_le64(p + 8 * i, w[i]);
-}
 // Loads the first `bits` (< B) bits of p into a zeroed nb-word block, bits past them cleared.
 inline void load_partial(uint64_t* w, const uint8_t* p, uint64_t bits, uint32_t nb) noexcept {
-  uint8_t tmp[64] = {};
+  uint8_t tmp[kMaxBlockBytes] = {};
   const uint32_t n = static_cast<uint32_t>((bits + 7) / 8);
   std::memcpy(tmp, p, n);
   if (bits % 8 != 0) tmp[n - 1] &= static_cast<uint8_t>(0xFF00u >> (bits % 8));
-  load_words(w, tmp, nb);
+  load_le64_words(w, tmp, nb);
   platform::wipe(tmp, sizeof tmp);
 }
 

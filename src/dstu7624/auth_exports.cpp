@@ -8,14 +8,7 @@ using namespace kelm::dstu7624;
 
 namespace {
 
-constexpr uint32_t kNeedKey = kFlagTables | kFlagBlockSize | kFlagRoutines | kFlagKey;
 constexpr uint32_t kNeedCheck = kNeedKey | kFlagTagLength | kFlagExpectedTag;
-
-// A non-null state with the flags, and a buffer present unless its length is 0.
-bool usable(const DSTU7624State* state, uint32_t need) noexcept {
-  return state != nullptr && has_flags(*state, need);
-}
-bool buffer_ok(const void* p, uint64_t length) noexcept { return p != nullptr || length == 0; }
 
 // CMAC: clears the tag flag and sets the tag kind even for an empty message, which it refuses.
 int get_cmac(const uint8_t* data, uint64_t length_bits, DSTU7624State* state, uint32_t need) noexcept {

@@ -2,6 +2,7 @@
 #include "dstu7624/bits.h"
 
 #include "core/bytes.h"
+#include "dstu7624/state.h"
 
 namespace kelm::dstu7624 {
 
@@ -48,7 +49,7 @@ void DSTU7624TakeLastBits(const uint64_t* src, uint32_t m, uint64_t* dst, uint32
   const uint32_t start = m - n;
   const uint32_t first_word = start / 64;
   const uint32_t count = m / 64 - first_word;
-  uint64_t tmp[8];
+  uint64_t tmp[kMaxBlockWords];
   DSTU7624ShiftMultiwordRight(src + first_word, count, tmp, 8 * ((start % 64) / 8));
   const unsigned r = start % 8;
   const uint32_t nbytes = (n + 7) / 8;

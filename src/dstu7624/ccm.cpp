@@ -34,17 +34,17 @@ void DSTU7624ComputeCCMMAC(const uint8_t* msg, uint32_t msg_len, const uint8_t* 
   s.flags &= ~kFlagTagComputed;
   s.tag_kind = kTagKindCmac;
   const uint32_t f = 8 * s.nb, L = length_field;
-  uint8_t block[128];
-  uint64_t r[8] = {};
+  uint8_t block[2 * kMaxBlockBytes];
+  uint64_t r[kMaxBlockWords] = {};
   WipeOnExit wipe_block(block, sizeof block);
   WipeOnExit wipe_r(r, sizeof r);
   // B0: the first f - L - 1 bytes of the register, the message length in L bytes, the flags.
   std::memset(block, 0, sizeof block);
-  store_words(block, s.reg, s.nb);
+  store_le64_words(block, s.reg, s.nb);
   std::memset(block + f - L - 1, 0, L);
   for (uint32_t i = 0; i < L && i < 4; ++i) block[f - L - 1 + i] = static_cast<uint8_t>(msg_len >> (8 * i));
   block[f - 1] = static_cast<uint8_t>((ad_len > 0 ? 0x80 : 0) | (tag_code(s.tag_bits) << 4) | (L - 1));
-  load_words(r, block, s.nb);
+  load_le64_words(r, block, s.nb);
   encrypt_block(s, r);
   if (ad_len > 0) {
     // Header: the length in its first min(L, 4) bytes, zeros, then the first o = A mod f bytes
@@ -65,7 +65,7 @@ void DSTU7624ComputeCCMMAC(const uint8_t* msg, uint32_t msg_len, const uint8_t* 
     chain(s, r, block);
   }
   std::memset(s.tag, 0, sizeof s.tag);
-  store_words(s.tag, r, s.nb);
+  store_le64_words(s.tag, r, s.nb);
   s.flags |= kFlagTagComputed;
 }
 
@@ -81,7 +81,7 @@ int ccm_decrypt(DSTU7624State& s, uint8_t* data, uint32_t data_len, const uint8_
                 uint32_t length_field) noexcept {
   const uint32_t tag_len = s.tag_bits / 8, msg_len = data_len - tag_len;
   const uint64_t bits = 8ull * data_len;
-  uint64_t reg[8], keystream[8];
+  uint64_t reg[kMaxBlockWords], keystream[kMaxBlockWords];
   WipeOnExit wipe_reg(reg, sizeof reg);
   WipeOnExit wipe_keystream(keystream, sizeof keystream);
   std::memcpy(reg, s.reg, sizeof reg);

@@ -20,7 +20,7 @@ inline void set_last_byte(DSTU7624State& s, uint8_t v) noexcept {
 // The tail of t < s bits at bit `offset`: keystream = the last t bits of E(register).
 void cfb_tail(DSTU7624State& s, uint8_t* data, uint64_t offset, uint32_t t, BlockFn encrypt) noexcept {
   encrypt(s.sboxes, s.forward, s.reg, s.enc_keys);
-  uint64_t ks[8];
+  uint64_t ks[kMaxBlockWords];
   WipeOnExit wipe_ks(ks, sizeof ks);
   DSTU7624TakeLastBits(s.reg, block_bits(s), ks, t);
   xor_bits(data, offset, ks, t);

@@ -26,8 +26,8 @@ constexpr unsigned kGroupBlocksFor(unsigned nb) { return kGroupLaneSets * kLanes
 
 template <unsigned NB, unsigned NK>
 struct Kalyna {
-  static_assert((NB == 2 || NB == 4 || NB == 8) && (NK == NB || NK == 2 * NB) && NK <= 8);
-  static constexpr unsigned kRounds = NB == 2 ? (NK == 2 ? 10 : 14) : NB == 4 ? (NK == 4 ? 14 : 18) : 18;
+  static_assert((NB == 2 || NB == 4 || NB == 8) && (NK == NB || NK == 2 * NB) && NK <= kMaxKeyWords);
+  static constexpr unsigned kRounds = rounds_for(NB, NK);
   // Row r moves right by shift(r) columns: floor(r * NB / 8).
   static constexpr unsigned shift(unsigned r) { return r * NB / 8; }
   static_assert(kRounds % 2 == 0);
@@ -262,18 +262,20 @@ const char* group_routines_provider() noexcept {
   return &group_routines_for_this_cpu() == &kTableGroupRoutines ? "tables" : "avx512";
 }
 
+namespace {
+// The (nb, nk) pair of each routine index.
+constexpr uint32_t kPairs[kRoutineCount][2] = {{0, 0}, {2, 2}, {2, 4}, {4, 4}, {4, 8}, {8, 8}};
+}  // namespace
+
 uint32_t size_index(uint32_t nb, uint32_t nk) noexcept {
-  if (nb == 2 && nk == 2) return 1;
-  if (nb == 2 && nk == 4) return 2;
-  if (nb == 4 && nk == 4) return 3;
-  if (nb == 4 && nk == 8) return 4;
-  if (nb == 8 && nk == 8) return 5;
+  for (uint32_t i = 1; i < kRoutineCount; ++i)
+    if (kPairs[i][0] == nb && kPairs[i][1] == nk) return i;
   return kNoRoutine;
 }
 
 uint32_t round_key_count(uint32_t index) noexcept {
-  static constexpr uint32_t kCounts[kRoutineCount] = {0, 11, 15, 15, 19, 19};
-  return index < kRoutineCount ? kCounts[index] : 0;
+  if (index == kNoRoutine || index >= kRoutineCount) return 0;
+  return rounds_for(kPairs[index][0], kPairs[index][1]) + 1;
 }
 
 namespace {

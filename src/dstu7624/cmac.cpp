@@ -11,12 +11,12 @@ namespace kelm::dstu7624 {
 bool tag_length_ok(const DSTU7624State& s, uint32_t kind) noexcept {
   const uint32_t t = s.tag_bits;
   if (t > block_bits(s)) return false;
-  if (kind == kTagKindCmac) return t == 64 || t == 128 || t == 256 || t == 384 || t == 512;
+  if (kind == kTagKindCmac) return cmac_tag_bits_ok(t);
   return t != 0;
 }
 
 int tag_matches(const DSTU7624State& s, const uint8_t* expected) noexcept {
-  uint8_t computed[64];
+  uint8_t computed[kMaxBlockBytes];
   WipeOnExit wipe_computed(computed, sizeof computed);
   const uint32_t n = (s.tag_bits + 7) / 8;
   std::memcpy(computed, s.tag, n);
@@ -29,7 +29,7 @@ void DSTU7624ComputeCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624Stat
   s.flags &= ~kFlagTagComputed;
   s.tag_kind = kTagKindCmac;
   const uint32_t nb = s.nb, bits = block_bits(s), bytes = 8 * nb;
-  uint64_t acc[8] = {}, last[8], mask[8] = {};
+  uint64_t acc[kMaxBlockWords] = {}, last[kMaxBlockWords], mask[kMaxBlockWords] = {};
   WipeOnExit wipe_acc(acc, sizeof acc);
   WipeOnExit wipe_last(last, sizeof last);
   WipeOnExit wipe_mask(mask, sizeof mask);
@@ -40,7 +40,7 @@ void DSTU7624ComputeCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624Stat
   }
   const uint32_t r = static_cast<uint32_t>(length_bits % bits);
   if (r == 0) {
-    load_words(last, data, nb);
+    load_le64_words(last, data, nb);
   } else {
     mask[0] = 1;
     load_partial(last, data, r, nb);
@@ -50,7 +50,7 @@ void DSTU7624ComputeCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624Stat
   for (uint32_t i = 0; i < nb; ++i) acc[i] ^= last[i] ^ mask[i];
   encrypt_block(s, acc);
   std::memset(s.tag, 0, sizeof s.tag);
-  store_words(s.tag, acc, nb);
+  store_le64_words(s.tag, acc, nb);
   s.flags |= kFlagTagComputed;
 }
 

@@ -6,20 +6,15 @@ using namespace kelm::dstu7624;
 
 namespace {
 
-constexpr uint32_t kNeedEcb = kFlagTables | kFlagBlockSize | kFlagRoutines | kFlagKey;
-constexpr uint32_t kNeedStream = kNeedEcb | kFlagIv;
-
-bool usable(const DSTU7624State* state, const uint8_t* data, uint64_t length, uint32_t need) noexcept {
-  return state != nullptr && has_flags(*state, need) && (data != nullptr || length == 0);
-}
+constexpr uint32_t kNeedStream = kNeedKey | kFlagIv;
 
 bool ecb_ok(const DSTU7624State* state, const uint8_t* data, uint32_t num_blocks) noexcept {
-  return usable(state, data, num_blocks, kNeedEcb) &&
+  return usable(state, kNeedKey) && buffer_ok(data, num_blocks) &&
          uint64_t{num_blocks} * 8 * state->nb < kMaxCallBytes;
 }
 
 bool cfb_ok(const DSTU7624State* state, const uint8_t* data, uint64_t length_bits, uint32_t segment_bits) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !length_ok(length_bits)) return false;
+  if (!usable(state, kNeedStream) || !buffer_ok(data, length_bits) || !length_ok(length_bits)) return false;
   if (segment_bits > block_bits(*state)) return false;
   return segment_bits == 1 || segment_bits == 8 || segment_bits == 64 || segment_bits == 128 ||
          segment_bits == 256 || segment_bits == 512;
@@ -43,7 +38,7 @@ extern "C" int32_t DSTU7624DecryptDataECBMode(uint8_t* data, uint32_t num_blocks
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataCTRMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !length_ok(length_bits)) return 0;
+  if (!usable(state, kNeedStream) || !buffer_ok(data, length_bits) || !length_ok(length_bits)) return 0;
   ctr_crypt(*state, data, length_bits);
   return 1;
 }
@@ -55,7 +50,7 @@ extern "C" int32_t DSTU7624DecryptDataCTRMode(uint8_t* data, uint64_t length_bit
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataOFBMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !length_ok(length_bits)) return 0;
+  if (!usable(state, kNeedStream) || !buffer_ok(data, length_bits) || !length_ok(length_bits)) return 0;
   ofb_crypt(*state, data, length_bits);
   return 1;
 }
@@ -84,7 +79,7 @@ extern "C" int32_t DSTU7624DecryptDataCFBMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataCBCMode(uint8_t* data, uint64_t length_bits, uint64_t buffer_bits,
                                               DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || !length_ok(length_bits)) return 0;
+  if (!usable(state, kNeedStream) || !buffer_ok(data, length_bits) || !length_ok(length_bits)) return 0;
   if (length_bits == 0) return 1;
   const uint64_t bits = block_bits(*state);
   const uint64_t padded = (length_bits / bits + (length_bits % bits != 0)) * bits;
@@ -96,7 +91,8 @@ extern "C" int32_t DSTU7624EncryptDataCBCMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataCBCMode(uint8_t* data, uint64_t length_bits, int32_t unpad,
                                               uint64_t* result_bits, DSTU7624State* state) noexcept {
-  if (!usable(state, data, length_bits, kNeedStream) || result_bits == nullptr || !length_ok(length_bits))
+  if (!usable(state, kNeedStream) || !buffer_ok(data, length_bits) || result_bits == nullptr ||
+      !length_ok(length_bits))
     return 0;
   if (length_bits % block_bits(*state) != 0) return 0;
   if (length_bits == 0) {

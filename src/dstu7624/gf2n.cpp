@@ -2,6 +2,7 @@
 #include "dstu7624/gf2n.h"
 
 #include "core/bytes.h"
+#include "dstu7624/state.h"
 #include "core/cpu.h"
 #include "platform/platform.h"
 
@@ -14,7 +15,7 @@ void DSTU7624GFMulX(uint64_t* words, uint32_t nb) noexcept {
 }
 
 void DSTU7624GFMul(const uint64_t* a, const uint64_t* b, uint32_t nb, uint64_t* result) noexcept {
-  uint64_t x[8], v[8], z[8] = {};
+  uint64_t x[kMaxBlockWords], v[kMaxBlockWords], z[kMaxBlockWords] = {};
   for (uint32_t i = 0; i < nb; ++i) {
     x[i] = a[i];
     v[i] = b[i];

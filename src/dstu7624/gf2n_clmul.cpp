@@ -3,11 +3,11 @@
 // where the compiler cannot build it.
 #include "dstu7624/gf2n.h"
 
+#include "core/bytes.h"
 #include "core/cpu.h"
+#include "dstu7624/state.h"
 
 #if KELM_HAVE_CLMUL
-#include <cstring>
-
 #include <emmintrin.h>
 #include <wmmintrin.h>
 
@@ -109,13 +109,9 @@ void gf_absorb_clmul(uint64_t* acc, const uint64_t* h, const uint8_t* data, uint
     absorb128(acc, h, data, num_blocks);
     return;
   }
-  uint64_t x[8];
+  uint64_t x[kMaxBlockWords];
   for (uint64_t b = 0; b < num_blocks; ++b, data += 8 * nb) {
-    for (uint32_t i = 0; i < nb; ++i) {
-      uint64_t v;
-      std::memcpy(&v, data + 8 * i, 8);
-      x[i] = acc[i] ^ v;
-    }
+    for (uint32_t i = 0; i < nb; ++i) x[i] = acc[i] ^ load_le64(data + 8 * i);
     if (nb == 4) {
       mul_words<4>(x, h, acc);
     } else {

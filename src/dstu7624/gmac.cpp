@@ -18,7 +18,7 @@ void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_
   data += blocks * 8 * nb;
   const uint64_t r = length_bits % bits;
   if (r == 0) return;
-  uint64_t tail[8];
+  uint64_t tail[kMaxBlockWords];
   WipeOnExit wipe_tail(tail, sizeof tail);
   load_partial(tail, data, r, nb);
   DSTU7624PadBits(tail, r, nb);
@@ -33,7 +33,7 @@ void DSTU7624ComputeGMAC(const uint8_t* msg, uint64_t msg_bits, const uint8_t* a
   s.flags &= ~kFlagTagComputed;
   s.tag_kind = kTagKindGmac;
   const uint32_t nb = s.nb;
-  uint64_t h[8] = {}, acc[8] = {};
+  uint64_t h[kMaxBlockWords] = {}, acc[kMaxBlockWords] = {};
   WipeOnExit wipe_h(h, sizeof h);
   WipeOnExit wipe_acc(acc, sizeof acc);
   encrypt_block(s, h);
@@ -43,7 +43,7 @@ void DSTU7624ComputeGMAC(const uint8_t* msg, uint64_t msg_bits, const uint8_t* a
   acc[nb / 2] ^= msg_bits;
   encrypt_block(s, acc);
   std::memset(s.tag, 0, sizeof s.tag);
-  store_words(s.tag, acc, nb);
+  store_le64_words(s.tag, acc, nb);
   s.flags |= kFlagTagComputed;
 }
 

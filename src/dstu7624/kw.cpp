@@ -16,44 +16,44 @@ uint32_t padding_blocks(uint32_t g, uint32_t bits) noexcept { return g + bits / 
 // A = half-block 0, ring R1..R(n-1): W = E(A || Rj), Rj := first half, A := second half ^ step.
 void wrap_steps(const DSTU7624State& s, uint8_t* data, uint64_t n) noexcept {
   const uint32_t nb = s.nb, half = nb / 2, half_bytes = 4 * nb;
-  uint64_t a[4], w[8];
+  uint64_t a[kMaxBlockWords / 2], w[kMaxBlockWords];
   WipeOnExit wipe_a(a, sizeof a);
   WipeOnExit wipe_w(w, sizeof w);
-  load_words(a, data, half);
+  load_le64_words(a, data, half);
   const uint64_t steps = 6 * (n - 1);
   uint64_t j = 1;
   for (uint64_t step = 1; step <= steps; ++step) {
     uint8_t* r = data + j * half_bytes;
     for (uint32_t i = 0; i < half; ++i) w[i] = a[i];
-    load_words(w + half, r, half);
+    load_le64_words(w + half, r, half);
     encrypt_block(s, w);
-    store_words(r, w, half);
+    store_le64_words(r, w, half);
     for (uint32_t i = 0; i < half; ++i) a[i] = w[half + i];
     a[0] ^= step;
     j = j == n - 1 ? 1 : j + 1;
   }
-  store_words(data, a, half);
+  store_le64_words(data, a, half);
 }
 
 // The inverse of wrap_steps.
 void unwrap_steps(const DSTU7624State& s, uint8_t* data, uint64_t n) noexcept {
   const uint32_t nb = s.nb, half = nb / 2, half_bytes = 4 * nb;
-  uint64_t a[4], w[8];
+  uint64_t a[kMaxBlockWords / 2], w[kMaxBlockWords];
   WipeOnExit wipe_a(a, sizeof a);
   WipeOnExit wipe_w(w, sizeof w);
-  load_words(a, data, half);
+  load_le64_words(a, data, half);
   uint64_t j = n - 1;
   for (uint64_t step = 6 * (n - 1); step >= 1; --step) {
     uint8_t* r = data + j * half_bytes;
-    load_words(w, r, half);
+    load_le64_words(w, r, half);
     for (uint32_t i = 0; i < half; ++i) w[half + i] = a[i];
     w[half] ^= step;
     decrypt_block(s, w);
     for (uint32_t i = 0; i < half; ++i) a[i] = w[i];
-    store_words(r, w + half, half);
+    store_le64_words(r, w + half, half);
     j = j == 1 ? n - 1 : j - 1;
   }
-  store_words(data, a, half);
+  store_le64_words(data, a, half);
 }
 
 // Writes the m-bit string src (m a multiple of 8) into dst from bit `at`; dst's bits from `at`
@@ -91,17 +91,17 @@ void kw_wrap(const DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexce
   if (g > 0) {
     const uint32_t c = padding_blocks(g, bits);
     uint8_t* tail = data + (length_bits - g) / 8;
-    uint8_t pad[128] = {}, len_half[32] = {};
-    uint64_t words[16];
+    uint8_t pad[2 * kMaxBlockBytes] = {}, len_half[kMaxBlockBytes / 2] = {};
+    uint64_t words[2 * kMaxBlockWords];
     WipeOnExit wipe_pad(pad, sizeof pad);
     WipeOnExit wipe_words(words, sizeof words);
     std::memcpy(pad, tail, (g + 7) / 8);
     clear_tail(pad, g);
     store_le64(len_half, length_bits);
     append_bits(pad, g, len_half, bits / 2);
-    load_words(words, pad, c * nb);
+    load_le64_words(words, pad, c * nb);
     DSTU7624PadBits(words, g + bits / 2, c * nb);  // the c blocks as one unit
-    store_words(tail, words, c * nb);
+    store_le64_words(tail, words, c * nb);
     data_bits = (length_bits - g) + uint64_t{c} * bits;
   }
   std::memset(data + data_bits / 8, 0, bytes);
@@ -114,7 +114,7 @@ int kw_unwrap(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, bool 
   const uint64_t n = length_bits / (bits / 2);
   unwrap_steps(s, data, n);
   const uint64_t data_bits = length_bits - bits;
-  static constexpr uint8_t kZero[64] = {};
+  static constexpr uint8_t kZero[kMaxBlockBytes] = {};
   if (ct::equal(data + data_bits / 8, kZero, bytes) == 0) {
     wrap_steps(s, data, n);  // leave the wrapped input, not unauthenticated data
     return 0;
@@ -123,21 +123,21 @@ int kw_unwrap(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, bool 
   if (!unpad) return 1;
   const uint32_t window_bits = data_bits < 2ull * bits ? bits : 2 * bits;
   const uint64_t before = data_bits - window_bits;
-  uint8_t window[128];
-  uint64_t words[16], len_words[4];
-  uint8_t len_half[32];
+  uint8_t window[2 * kMaxBlockBytes];
+  uint64_t words[2 * kMaxBlockWords], len_words[kMaxBlockWords / 2];
+  uint8_t len_half[kMaxBlockBytes / 2];
   WipeOnExit wipe_window(window, sizeof window);
   WipeOnExit wipe_words(words, sizeof words);
   WipeOnExit wipe_len(len_half, sizeof len_half);
   WipeOnExit wipe_len_words(len_words, sizeof len_words);
-  load_words(words, data + before / 8, window_bits / 64);
+  load_le64_words(words, data + before / 8, window_bits / 64);
   uint64_t pos = 0;
   if (DSTU7624UnpadBits(words, window_bits, &pos, nb, bits) == 0) return 0;
   const uint64_t p = window_bits - bits + pos;  // the padding bit's position in the window
   if (p < bits / 2) return 0;
-  store_words(window, words, window_bits / 64);
+  store_le64_words(window, words, window_bits / 64);
   take_bits(len_half, window, static_cast<uint32_t>(p - bits / 2), bits / 2);
-  load_words(len_words, len_half, nb / 2);
+  load_le64_words(len_words, len_half, nb / 2);
   for (uint32_t i = 1; i < nb / 2; ++i)
     if (len_words[i] != 0) return 0;
   const uint64_t length = before + (p - bits / 2);

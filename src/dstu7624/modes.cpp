@@ -10,12 +10,6 @@
 namespace kelm::dstu7624 {
 namespace {
 
-void load_block(uint64_t* w, const uint8_t* p, uint32_t nb) noexcept {
-  for (uint32_t i = 0; i < nb; ++i) w[i] = load_le64(p + 8 * i);
-}
-void store_block(uint8_t* p, const uint64_t* w, uint32_t nb) noexcept {
-  for (uint32_t i = 0; i < nb; ++i) store_le64(p + 8 * i, w[i]);
-}
 
 }  // namespace
 
@@ -26,14 +20,14 @@ void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
   for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
-    load_block(w, data, group_words);
+    load_le64_words(w, data, group_words);
     encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
-    store_block(data, w, group_words);
+    store_le64_words(data, w, group_words);
   }
   for (; b < num_blocks; ++b, data += 8 * nb) {
-    load_block(w, data, nb);
+    load_le64_words(w, data, nb);
     encrypt(s.sboxes, s.forward, w, s.enc_keys);
-    store_block(data, w, nb);
+    store_le64_words(data, w, nb);
   }
   platform::wipe(w, sizeof w);
 }
@@ -45,14 +39,14 @@ void ecb_decrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
   for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
-    load_block(w, data, group_words);
+    load_le64_words(w, data, group_words);
     decrypt_group(s.inverse_sboxes, s.inverse, w, s.dec_keys);
-    store_block(data, w, group_words);
+    store_le64_words(data, w, group_words);
   }
   for (; b < num_blocks; ++b, data += 8 * nb) {
-    load_block(w, data, nb);
+    load_le64_words(w, data, nb);
     decrypt(s.inverse_sboxes, s.inverse, w, s.dec_keys);
-    store_block(data, w, nb);
+    store_le64_words(data, w, nb);
   }
   platform::wipe(w, sizeof w);
 }
@@ -68,7 +62,7 @@ void ctr_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
   if (length_bits == 0) return;
   const BlockFn encrypt = kEncryptBlockRoutines[s.routine[kEncryptBlock]];
   const uint32_t nb = s.nb, bits = block_bits(s);
-  uint64_t ks[8];
+  uint64_t ks[kMaxBlockWords];
   WipeOnExit wipe_ks(ks, sizeof ks);
   uint64_t done = 0;
   if (s.stream_pos == 0) {  // counter := E(IV)
@@ -123,7 +117,7 @@ void ofb_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
   const uint32_t bits = block_bits(s);
   uint64_t done = 0;
   if (s.stream_pos > 0) {  // unused bits at the end of the register first
-    uint64_t ks[8];
+    uint64_t ks[kMaxBlockWords];
     WipeOnExit wipe_ks(ks, sizeof ks);
     DSTU7624TakeLastBits(s.reg, bits, ks, s.stream_pos);
     const uint32_t c = length_bits < s.stream_pos ? static_cast<uint32_t>(length_bits) : s.stream_pos;
@@ -147,19 +141,19 @@ void ofb_crypt(DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
 void cbc_encrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits) noexcept {
   const BlockFn encrypt = kEncryptBlockRoutines[s.routine[kEncryptBlock]];
   const uint32_t nb = s.nb, bits = block_bits(s);
-  uint64_t chain[8], w[8];
+  uint64_t chain[kMaxBlockWords], w[kMaxBlockWords];
   WipeOnExit wipe_w(w, sizeof w);
   WipeOnExit wipe_chain(chain, sizeof chain);
   for (uint32_t i = 0; i < nb; ++i) chain[i] = s.reg[i];
   const uint64_t blocks = (length_bits + bits - 1) / bits;
   const uint32_t t = static_cast<uint32_t>(length_bits % bits);
   for (uint64_t b = 0; b < blocks; ++b, data += 8 * nb) {
-    load_block(w, data, nb);
+    load_le64_words(w, data, nb);
     if (b + 1 == blocks && t != 0) DSTU7624PadBits(w, t, nb);
     for (uint32_t i = 0; i < nb; ++i) w[i] ^= chain[i];
     encrypt(s.sboxes, s.forward, w, s.enc_keys);
     for (uint32_t i = 0; i < nb; ++i) chain[i] = w[i];
-    store_block(data, w, nb);
+    store_le64_words(data, w, nb);
   }
 }
 
@@ -169,7 +163,7 @@ int cbc_decrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, boo
   const BlockFn decrypt = kDecryptBlockRoutines[index], decrypt_group = group_routines_for_this_cpu().decrypt[index];
   const uint32_t nb = s.nb, bits = block_bits(s);
   const uint64_t blocks = length_bits / bits;
-  uint64_t chain[8], w[kMaxGroupWords], saved[kMaxGroupWords];
+  uint64_t chain[kMaxBlockWords], w[kMaxGroupWords], saved[kMaxGroupWords];
   WipeOnExit wipe_w(w, sizeof w);
   WipeOnExit wipe_chain(chain, sizeof chain);
   WipeOnExit wipe_saved(saved, sizeof saved);
@@ -179,22 +173,22 @@ int cbc_decrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, boo
     // Whole groups while they fit, then single blocks; each ciphertext chains the next block.
     const bool whole_group = blocks - b >= kGroupBlocks[index];
     const uint32_t n = whole_group ? kGroupBlocks[index] : 1, words = n * nb;
-    load_block(w, p, words);
+    load_le64_words(w, p, words);
     for (uint32_t i = 0; i < words; ++i) saved[i] = w[i];
     (whole_group ? decrypt_group : decrypt)(s.inverse_sboxes, s.inverse, w, s.dec_keys);
     for (uint32_t i = 0; i < words; ++i) w[i] ^= i < nb ? chain[i] : saved[i - nb];
     for (uint32_t i = 0; i < nb; ++i) chain[i] = saved[words - nb + i];
-    store_block(p, w, words);
+    store_le64_words(p, w, words);
     b += n;
     p += 8 * words;
   }
   *result_bits = length_bits;
   if (!unpad) return 1;
   uint8_t* last = data + (blocks - 1) * 8 * nb;
-  load_block(w, last, nb);
+  load_le64_words(w, last, nb);
   uint64_t pad_pos = 0;
   if (DSTU7624UnpadBits(w, bits, &pad_pos, nb, bits) == 0) return 0;
-  store_block(last, w, nb);
+  store_le64_words(last, w, nb);
   *result_bits = length_bits - bits + pad_pos;
   return 1;
 }

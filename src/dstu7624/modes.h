@@ -18,6 +18,14 @@ namespace kelm::dstu7624 {
 inline constexpr uint64_t kMaxCallBytes = 1ull << 31;
 inline bool length_ok(uint64_t bits) noexcept { return bits / 8 + (bits % 8 != 0) < kMaxCallBytes; }
 
+// The argument checks every exported mode call makes before anything else: a non-null state with
+// the flags `need` (kNeedKey: everything a block needs), and a buffer present unless its length is 0.
+inline constexpr uint32_t kNeedKey = kFlagTables | kFlagBlockSize | kFlagRoutines | kFlagKey;
+inline bool usable(const DSTU7624State* state, uint32_t need) noexcept {
+  return state != nullptr && has_flags(*state, need);
+}
+inline bool buffer_ok(const void* p, uint64_t length) noexcept { return p != nullptr || length == 0; }
+
 // ECB over num_blocks whole blocks in place.
 void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept;
 void ecb_decrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noexcept;

@@ -1,5 +1,5 @@
-// Parameter type codes of DSTU7624SetStateParameters / DSTU7624GetStateParameters and the state
-// image check.
+// The state image check of DSTU7624SetStateParameters. The parameter type codes are the public
+// DSTU7624_PARAM_* macros (include/kelmbase/dstu7624.h), used as they are in every family.
 #pragma once
 
 #include <cstddef>
@@ -8,19 +8,6 @@
 #include "dstu7624/state.h"
 
 namespace kelm::dstu7624 {
-
-inline constexpr uint32_t kParamSBoxes = 1;
-inline constexpr uint32_t kParamBlockSize = 2;
-inline constexpr uint32_t kParamKeySize = 3;
-inline constexpr uint32_t kParamKey = 4;
-inline constexpr uint32_t kParamIv = 5;
-inline constexpr uint32_t kParamTagLength = 6;
-inline constexpr uint32_t kParamExpectedTag = 7;  // Get: the computed tag
-inline constexpr uint32_t kParamRoundKeys = 8;
-inline constexpr uint32_t kParamDecryptionKeys = 9;
-inline constexpr uint32_t kParamImageSize = 10;
-inline constexpr uint32_t kParamImage = 11;
-inline constexpr uint32_t kParamCtrOffset = 12;
 
 // The leading fields of a state image, the only ones its check reads.
 struct ImageHeader {

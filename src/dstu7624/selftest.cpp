@@ -64,23 +64,23 @@ class Case {
 
   bool set_sizes_and_key() noexcept {
     const SelfTestSize& z = kSelfTestSizes[c_.size_case];
-    return set_u32(kParamBlockSize, z.block_bits) && set_u32(kParamKeySize, z.key_bits) &&
-           DSTU7624SetStateParameters(state_, kSelfTestKey, kParamKey) == 1;
+    return set_u32(DSTU7624_PARAM_BLOCK_SIZE, z.block_bits) && set_u32(DSTU7624_PARAM_KEY_SIZE, z.key_bits) &&
+           DSTU7624SetStateParameters(state_, kSelfTestKey, DSTU7624_PARAM_KEY) == 1;
   }
   bool set_u32(uint32_t type, uint32_t v) noexcept {
     uint8_t b[4];
     store_le32(b, v);
     return DSTU7624SetStateParameters(state_, b, type) == 1;
   }
-  bool set_iv() noexcept { return DSTU7624SetStateParameters(state_, iv_, kParamIv) == 1; }
+  bool set_iv() noexcept { return DSTU7624SetStateParameters(state_, iv_, DSTU7624_PARAM_IV) == 1; }
   // The computed tag equals the stored one; then set as the expected tag.
   bool tag_is_expected() noexcept {
-    uint8_t t[64];
-    if (!set_u32(kParamTagLength, c_.tag_bits) ||
-        DSTU7624GetStateParameters(state_, t, kParamExpectedTag) != 1 || tag_len_ != (c_.tag_bits + 7) / 8 ||
+    uint8_t t[kMaxBlockBytes];
+    if (!set_u32(DSTU7624_PARAM_TAG_LENGTH, c_.tag_bits) ||
+        DSTU7624GetStateParameters(state_, t, DSTU7624_PARAM_TAG) != 1 || tag_len_ != (c_.tag_bits + 7) / 8 ||
         std::memcmp(t, tag_, tag_len_) != 0)
       return false;
-    return DSTU7624SetStateParameters(state_, t, kParamExpectedTag) == 1;
+    return DSTU7624SetStateParameters(state_, t, DSTU7624_PARAM_TAG) == 1;
   }
 
   // buf := the input.
@@ -97,7 +97,8 @@ class Case {
   const SelfTestCase& c_;
   DSTU7624State* state_ = nullptr;
   bool ok_ = false;
-  uint8_t input_[kMaxBytes], iv_[64], ad_[kMaxBytes], output_[kMaxBytes], tag_[64], buf_[kMaxBytes];
+  uint8_t input_[kMaxBytes], iv_[kMaxBlockBytes], ad_[kMaxBytes], output_[kMaxBytes], tag_[kMaxBlockBytes],
+      buf_[kMaxBytes];
   size_t input_len_, iv_len_, ad_len_, output_len_, tag_len_;
 };
 
@@ -122,12 +123,14 @@ int DSTU7624KeyScheduleKnownAnswerTest() noexcept {
   uint8_t keys[176];
   WipeOnExit wipe_keys(keys, sizeof keys);
   uint8_t b[4];
-  bool ok = DSTU7624SetStateParameters(s, &dstu::DSTUDefaultSBoxes, kParamSBoxes) == 1;
+  bool ok = DSTU7624SetStateParameters(s, &dstu::DSTUDefaultSBoxes, DSTU7624_PARAM_SBOXES) == 1;
   store_le32(b, 128);
-  ok = ok && DSTU7624SetStateParameters(s, b, kParamBlockSize) == 1 && DSTU7624SetStateParameters(s, b, kParamKeySize) == 1 &&
-       DSTU7624SetStateParameters(s, kSelfTestKey, kParamKey) == 1;
-  ok = ok && DSTU7624GetStateParameters(s, keys, kParamRoundKeys) == 1 && std::memcmp(keys, kSelfTestRoundKeys, 176) == 0;
-  ok = ok && DSTU7624GetStateParameters(s, keys, kParamDecryptionKeys) == 1 &&
+  ok = ok && DSTU7624SetStateParameters(s, b, DSTU7624_PARAM_BLOCK_SIZE) == 1 &&
+       DSTU7624SetStateParameters(s, b, DSTU7624_PARAM_KEY_SIZE) == 1 &&
+       DSTU7624SetStateParameters(s, kSelfTestKey, DSTU7624_PARAM_KEY) == 1;
+  ok = ok && DSTU7624GetStateParameters(s, keys, DSTU7624_PARAM_ROUND_KEYS) == 1 &&
+       std::memcmp(keys, kSelfTestRoundKeys, 176) == 0;
+  ok = ok && DSTU7624GetStateParameters(s, keys, DSTU7624_PARAM_DECRYPTION_KEYS) == 1 &&
        std::memcmp(keys, kSelfTestDecryptionKeys, 176) == 0;
   DSTU7624ReleaseState(s);
   return ok ? 1 : 0;
@@ -232,7 +235,7 @@ int DSTU7624CCMModeKnownAnswerTest(uint32_t size_case) noexcept {
   const uint32_t n = k.c().input_bits / 8, ad_len = k.c().ad_bits / 8, tag_len = k.c().tag_bits / 8;
   const uint32_t field = k.c().length_field;
   uint8_t* d = k.load_input();
-  if (!k.set_iv() || !k.set_u32(kParamTagLength, k.c().tag_bits) ||
+  if (!k.set_iv() || !k.set_u32(DSTU7624_PARAM_TAG_LENGTH, k.c().tag_bits) ||
       DSTU7624EncryptDataCCMMode(d, n, n + tag_len, k.ad(), ad_len, field, s) != 1 || !k.tag_is_expected() ||
       !k.buf_is_output(8ull * (n + tag_len)))
     return 0;

@@ -18,7 +18,11 @@ bool image_is_valid(const ImageHeader& h) noexcept {
   if (have_block ? !(h.nb == 2 || h.nb == 4 || h.nb == 8) : (h.nb != 0 && h.nb != 2 && h.nb != 4 && h.nb != 8))
     return false;
   if (!have_block && (h.flags & ~kFlagTables) != 0) return false;
-  const auto count_ok = [](uint32_t c) { return c == 0 || c == 11 || c == 15 || c == 19; };
+  const auto count_ok = [](uint32_t c) {
+    for (uint32_t i = 1; i < kRoutineCount; ++i)
+      if (c == round_key_count(i)) return true;
+    return c == 0;
+  };
   if (!count_ok(h.enc_key_count) || !count_ok(h.dec_key_count)) return false;
   if ((h.flags & kFlagRoutines) != 0) {
     const uint32_t index = size_index(h.nb, h.nk);
@@ -26,22 +30,22 @@ bool image_is_valid(const ImageHeader& h) noexcept {
     if (h.enc_key_count != round_key_count(index) || h.dec_key_count != round_key_count(index)) return false;
   }
   if ((h.flags & kFlagKey) != 0 && (h.flags & kFlagRoutines) == 0) return false;
+  if (h.tag_kind != kTagKindGmac && h.tag_kind != kTagKindCmac) return false;
   const uint32_t bits = 64 * h.nb;
-  if (h.stream_pos > bits || h.tag_bits > bits) return false;
-  return h.tag_kind <= 1;
+  return h.stream_pos <= bits && tag_length_allowed(h.flags, h.tag_kind, h.tag_bits, bits);
 }
 
 namespace {
 
 int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept {
   switch (type) {
-    case kParamSBoxes: {
+    case DSTU7624_PARAM_SBOXES: {
       std::memcpy(&s.sboxes, data, sizeof s.sboxes);
       dstu::DSTU7624BuildRoundTables(s.sboxes, &s.inverse_sboxes, &s.forward, &s.inverse);
       s.flags |= kFlagTables;
       return 1;
     }
-    case kParamBlockSize: {
+    case DSTU7624_PARAM_BLOCK_SIZE: {
       const uint32_t nb = load_le32(data) / 64;
       if (nb != 2 && nb != 4 && nb != 8) return 0;
       s.nb = nb;
@@ -52,7 +56,7 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
       s.flags = (s.flags & kFlagTables) | kFlagBlockSize;
       return 1;
     }
-    case kParamKeySize: {
+    case DSTU7624_PARAM_KEY_SIZE: {
       if (!has_flags(s, kFlagBlockSize)) return 0;
       const uint32_t nk = load_le32(data) / 64;
       if (size_index(s.nb, nk) == kNoRoutine) return 0;  // a refused size keeps the key
@@ -60,7 +64,7 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
       s.flags = (s.flags & ~kFlagKey) | kFlagRoutines;
       return choose_routines(&s);
     }
-    case kParamKey: {
+    case DSTU7624_PARAM_KEY: {
       if (!has_flags(s, kFlagTables | kFlagBlockSize | kFlagRoutines)) return 0;
       for (uint32_t i = 0; i < s.nk; ++i) s.key[i] = load_le64(data + 8 * i);
       kExpandKeyRoutines[s.routine[kExpandKey]](s.forward, s.key, s.enc_keys);
@@ -70,31 +74,28 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
       s.stream_pos = 0;
       return 1;
     }
-    case kParamIv: {
+    case DSTU7624_PARAM_IV: {
       if (!has_flags(s, kFlagBlockSize)) return 0;
       for (uint32_t i = 0; i < s.nb; ++i) s.reg[i] = load_le64(data + 8 * i);
       s.flags |= kFlagIv;
       s.stream_pos = 0;
       return 1;
     }
-    case kParamTagLength: {
+    case DSTU7624_PARAM_TAG_LENGTH: {
       if (!has_flags(s, kFlagBlockSize)) return 0;
       const uint32_t bits = load_le32(data);
-      if (bits > block_bits(s)) return 0;
-      if (has_flags(s, kFlagTagComputed) && s.tag_kind == 1 && bits != 64 && bits != 128 &&
-          bits != 256 && bits != 384 && bits != 512)
-        return 0;
+      if (!tag_length_allowed(s.flags, s.tag_kind, bits, block_bits(s))) return 0;
       s.tag_bits = bits;
       s.flags |= kFlagTagLength;
       return 1;
     }
-    case kParamExpectedTag: {
+    case DSTU7624_PARAM_TAG: {
       if (!has_flags(s, kFlagTagLength)) return 0;
       std::memcpy(s.expected_tag, data, (s.tag_bits + 7) / 8);
       s.flags |= kFlagExpectedTag;
       return 1;
     }
-    case kParamImage: {
+    case DSTU7624_PARAM_IMAGE: {
       ImageHeader header;
       std::memcpy(&header, data, sizeof header);
       if (!image_is_valid(header)) return 0;
@@ -103,12 +104,11 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
       if (!has_flags(s, kFlagRoutines)) return 1;
       return choose_routines(&s);
     }
-    case kParamCtrOffset: {
+    case DSTU7624_PARAM_CTR_OFFSET: {
       if (!has_flags(s, kFlagTables | kFlagBlockSize | kFlagRoutines | kFlagKey | kFlagIv) ||
           s.stream_pos != 0)
         return 0;
-      uint64_t n;
-      std::memcpy(&n, data, sizeof n);
+      const uint64_t n = load_le64(data);
       encrypt_block(s, s.reg);
       add_to_counter(s, n);
       s.stream_pos = block_bits(s);
@@ -119,39 +119,35 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
   }
 }
 
-void store_words(uint8_t* out, const uint64_t* w, uint64_t count) noexcept {
-  for (uint64_t i = 0; i < count; ++i) store_le64(out + 8 * i, w[i]);
-}
-
 int get_parameter(const DSTU7624State& s, uint8_t* out, uint32_t type) noexcept {
   switch (type) {
-    case kParamBlockSize:
+    case DSTU7624_PARAM_BLOCK_SIZE:
       if (!has_flags(s, kFlagBlockSize)) return 0;
       store_le32(out, 64 * s.nb);
       return 1;
-    case kParamKeySize:
+    case DSTU7624_PARAM_KEY_SIZE:
       if (!has_flags(s, kFlagRoutines)) return 0;
       store_le32(out, 64 * s.nk);
       return 1;
-    case kParamExpectedTag: {
+    case DSTU7624_PARAM_TAG: {
       if (!has_flags(s, kFlagTagLength | kFlagTagComputed)) return 0;
       const uint32_t n = (s.tag_bits + 7) / 8;
       std::memcpy(out, s.tag, n);
       clear_tail(out, s.tag_bits);
       return 1;
     }
-    case kParamRoundKeys:
+    case DSTU7624_PARAM_ROUND_KEYS:
       if (!has_flags(s, kFlagTables | kFlagBlockSize | kFlagKey)) return 0;
-      store_words(out, s.enc_keys, uint64_t{s.enc_key_count} * s.nb);
+      store_le64_words(out, s.enc_keys, uint64_t{s.enc_key_count} * s.nb);
       return 1;
-    case kParamDecryptionKeys:
+    case DSTU7624_PARAM_DECRYPTION_KEYS:
       if (!has_flags(s, kFlagTables | kFlagBlockSize | kFlagKey)) return 0;
-      store_words(out, s.dec_keys, uint64_t{s.dec_key_count} * s.nb);
+      store_le64_words(out, s.dec_keys, uint64_t{s.dec_key_count} * s.nb);
       return 1;
-    case kParamImageSize:
+    case DSTU7624_PARAM_IMAGE_SIZE:
       store_le32(out, static_cast<uint32_t>(sizeof(DSTU7624State)));
       return 1;
-    case kParamImage:
+    case DSTU7624_PARAM_IMAGE:
       std::memmove(out, &s, sizeof s);
       return 1;
     default:

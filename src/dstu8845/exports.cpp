@@ -12,15 +12,6 @@
 namespace kelm::dstu8845 {
 namespace {
 
-constexpr uint32_t kTypeSBoxes = DSTU8845_PARAM_SBOXES;
-constexpr uint32_t kTypeKeySize = DSTU8845_PARAM_KEY_SIZE;
-constexpr uint32_t kTypeKey = DSTU8845_PARAM_KEY;
-constexpr uint32_t kTypeIv = DSTU8845_PARAM_IV;
-constexpr uint32_t kTypePosition = DSTU8845_PARAM_POSITION;
-constexpr uint32_t kTypeIvXor = DSTU8845_PARAM_IV_XOR;
-constexpr uint32_t kTypeStateSize = DSTU8845_PARAM_STATE_SIZE;
-constexpr uint32_t kTypeStateImage = DSTU8845_PARAM_STATE_IMAGE;
-
 constexpr uint32_t kReady = kFlagTables | kFlagKey | kFlagIv;
 
 // An image this library can have written: known flag bits only, a key size that is unset (0,
@@ -61,44 +52,41 @@ extern "C" int32_t DSTU8845SetStateParameters(DSTU8845State* state, const void* 
   DSTU8845State& s = *state;
   const auto* bytes = static_cast<const uint8_t*>(data);
   switch (type) {
-    case kTypeSBoxes: {
+    case DSTU8845_PARAM_SBOXES: {
       std::memmove(&s.sboxes, bytes, sizeof s.sboxes);
       kelm::dstu::DSTUBuildRoundTables(s.sboxes, &s.tables);
       s.flags = (s.flags | kFlagTables) & ~kFlagInitialized;
       return 1;
     }
-    case kTypeKeySize: {
-      uint32_t bits;
-      std::memcpy(&bits, bytes, sizeof bits);
+    case DSTU8845_PARAM_KEY_SIZE: {
+      const uint32_t bits = kelm::load_le32(bytes);
       const uint32_t words = bits / 64;
       if (words != kKeyWords256 && words != kKeyWords512) return 0;
       set_key_size(s, static_cast<int32_t>(words));
       return 1;
     }
-    case kTypeKey:
+    case DSTU8845_PARAM_KEY:
       if (!has_flags(s, kFlagKeySize)) return 0;
       set_key(s, bytes);
       return 1;
-    case kTypeIv:
+    case DSTU8845_PARAM_IV:
       set_iv(s, bytes);
       return 1;
-    case kTypePosition: {
+    case DSTU8845_PARAM_POSITION: {
       if (!has_flags(s, kReady)) return 0;
-      uint64_t offset;
-      std::memcpy(&offset, bytes, sizeof offset);
+      const uint64_t offset = kelm::load_le64(bytes);
       DSTU8845Initialize(s);
       DSTU8845SkipKeystream(s, offset);
       return 1;
     }
-    case kTypeIvXor: {
+    case DSTU8845_PARAM_IV_XOR: {
       if (!has_flags(s, kReady)) return 0;
-      uint64_t v;
-      std::memcpy(&v, bytes, sizeof v);
+      const uint64_t v = kelm::load_le64(bytes);
       for (uint64_t& w : s.iv) w ^= v;
       s.flags &= ~kFlagInitialized;
       return 1;
     }
-    case kTypeStateImage: {
+    case DSTU8845_PARAM_STATE_IMAGE: {
       DSTU8845State image;
       kelm::WipeOnExit wipe_image(&image, sizeof image);
       std::memcpy(&image, bytes, sizeof image);
@@ -117,24 +105,22 @@ extern "C" int32_t DSTU8845GetStateParameters(DSTU8845State* state, void* out,
   if (state == nullptr || out == nullptr) return 0;
   const DSTU8845State& s = *state;
   switch (type) {
-    case kTypeKeySize: {
+    case DSTU8845_PARAM_KEY_SIZE: {
       if (!has_flags(s, kFlagKeySize)) return 0;
-      const uint32_t bits = static_cast<uint32_t>(s.key_size) * 64;
-      std::memcpy(out, &bits, sizeof bits);
+      kelm::store_le32(static_cast<uint8_t*>(out), static_cast<uint32_t>(s.key_size) * 64);
       return 1;
     }
-    case kTypeIv: {
+    case DSTU8845_PARAM_IV: {
       if (!has_flags(s, kFlagIv)) return 0;
       auto* o = static_cast<uint8_t*>(out);
       for (int i = 0; i < 4; ++i) kelm::store_le64(o + 8 * i, s.iv[i]);
       return 1;
     }
-    case kTypeStateSize: {
-      const uint32_t size = sizeof(DSTU8845State);
-      std::memcpy(out, &size, sizeof size);
+    case DSTU8845_PARAM_STATE_SIZE: {
+      kelm::store_le32(static_cast<uint8_t*>(out), static_cast<uint32_t>(sizeof(DSTU8845State)));
       return 1;
     }
-    case kTypeStateImage:
+    case DSTU8845_PARAM_STATE_IMAGE:
       std::memmove(out, &s, sizeof s);
       return 1;
     default:

@@ -2,6 +2,7 @@
 // before it changes anything, then calls the routines of modes.h.
 #include <cstring>
 
+#include "core/bytes.h"
 #include "core/record.h"
 #include "gost28147/modes.h"
 #include "gost28147/sbox.h"
@@ -64,9 +65,7 @@ extern "C" int32_t GOST28147SetStateParameters(GOST28147State* state, const void
       return 1;
     case GOST28147_PARAM_SEEK: {
       if (!has_flags(s, kNeedCipher | kFlagSynchro)) return 0;
-      uint64_t pos;
-      std::memcpy(&pos, data, sizeof pos);
-      g_seek(s, pos);
+      g_seek(s, kelm::load_le64(static_cast<const uint8_t*>(data)));
       return 1;
     }
     default:
@@ -86,8 +85,7 @@ extern "C" int32_t GOST28147GetStateParameters(GOST28147State* state, void* out,
       return 1;
     case GOST28147_PARAM_MAC: {
       if (!has_flags(s, kFlagMacReady)) return 0;
-      const uint32_t mac = s.mac_reg[0];
-      std::memcpy(out, &mac, sizeof mac);
+      kelm::store_le32(static_cast<uint8_t*>(out), s.mac_reg[0]);
       kelm::platform::wipe(s.mac_reg, sizeof s.mac_reg);
       s.flags &= ~kFlagMacReady;
       return 1;

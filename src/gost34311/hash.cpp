@@ -36,7 +36,7 @@ void hash_data(GOST34311State& state, const uint8_t* data, uint32_t len) noexcep
   store_le64(state.length_block, load_le64(state.length_block) + 8 * static_cast<uint64_t>(len));
   uint64_t h[4], m[4];
   WipeOnExit wipe_h(h, sizeof h), wipe_m(m, sizeof m);
-  load_words(h, state.hash);
+  kelm::load_le64_words(h, state.hash, 4);
   if (state.buffered > 0) {
     const uint32_t room = 32 - state.buffered;
     if (len < room) {
@@ -45,7 +45,7 @@ void hash_data(GOST34311State& state, const uint8_t* data, uint32_t len) noexcep
       return;
     }
     std::memcpy(state.block + state.buffered, data, room);
-    load_words(m, state.block);
+    kelm::load_le64_words(m, state.block, 4);
     step(state, h, m);
     add_sum(state.sum, state.block);
     platform::wipe(state.block, sizeof state.block);
@@ -54,7 +54,7 @@ void hash_data(GOST34311State& state, const uint8_t* data, uint32_t len) noexcep
     len -= room;
   }
   for (; len >= 32; data += 32, len -= 32) {
-    load_words(m, data);
+    kelm::load_le64_words(m, data, 4);
     step(state, h, m);
     add_sum(state.sum, data);
   }
@@ -62,25 +62,25 @@ void hash_data(GOST34311State& state, const uint8_t* data, uint32_t len) noexcep
     std::memcpy(state.block, data, len);
     state.buffered = len;
   }
-  store_words(state.hash, h);
+  kelm::store_le64_words(state.hash, h, 4);
   wipe_stack();  // the step spills its keys
 }
 
 void finalize(GOST34311State& state, uint32_t unused_bits) noexcept {
   uint64_t h[4], m[4];
   WipeOnExit wipe_h(h, sizeof h), wipe_m(m, sizeof m);
-  load_words(h, state.hash);
+  kelm::load_le64_words(h, state.hash, 4);
   if (state.buffered > 0) {
-    load_words(m, state.block);
+    kelm::load_le64_words(m, state.block, 4);
     step(state, h, m);
     add_sum(state.sum, state.block);
   }
   store_le64(state.length_block, load_le64(state.length_block) - unused_bits);
-  load_words(m, state.length_block);
+  kelm::load_le64_words(m, state.length_block, 4);
   step(state, h, m);
-  load_words(m, state.sum);
+  kelm::load_le64_words(m, state.sum, 4);
   step(state, h, m);
-  store_words(state.hash, h);
+  kelm::store_le64_words(state.hash, h, 4);
   state.flags |= kFlagHashReady;
   wipe_stack();
 }

@@ -209,12 +209,4 @@ void add_sum(uint8_t sum[32], const uint8_t m[32]) noexcept {
   }
 }
 
-void load_words(uint64_t w[4], const uint8_t* p) noexcept {
-  for (int i = 0; i < 4; ++i) w[i] = load_le64(p + 8 * i);
-}
-
-void store_words(uint8_t* p, const uint64_t w[4]) noexcept {
-  for (int i = 0; i < 4; ++i) store_le64(p + 8 * i, w[i]);
-}
-
 }  // namespace kelm::gost34311

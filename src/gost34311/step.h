@@ -29,8 +29,4 @@ void transpose_key_sse2(uint32_t key[8], const uint64_t w[4]) noexcept;
 // sum := (sum + m) mod 2^256, both little-endian 32-byte strings.
 void add_sum(uint8_t sum[32], const uint8_t m[32]) noexcept;
 
-// Loads / stores a 32-byte little-endian string as four words.
-void load_words(uint64_t w[4], const uint8_t* p) noexcept;
-void store_words(uint8_t* p, const uint64_t w[4]) noexcept;
-
 }  // namespace kelm::gost34311

@@ -1,3 +1,5 @@
+// The allocation-failure injection the tests arm; compiled only into the static library they
+// link (the shipped library has alloc_failure_off.cpp instead).
 #include "platform/alloc_failure.h"
 
 #include <atomic>

@@ -38,8 +38,9 @@ uint64_t system_time_as_file_time();
 
 // 16-byte-aligned heap block of n bytes (n > 0), not initialised; null when allocation fails.
 void* aligned_alloc16(size_t n);
-// Tests only: makes the allocation after the next `n` succeed-or-fail calls of aligned_alloc16 fail
-// (n = 0: the very next one), once; a negative n turns the injection off.
+// Tests only, defined only in the static library the tests link: makes the allocation after the
+// next `n` succeed-or-fail calls of aligned_alloc16 fail (n = 0: the very next one), once; a
+// negative n turns the injection off.
 void fail_allocation_after(int n);
 // Frees a block from aligned_alloc16; null is ignored.
 void aligned_free(void* p);

@@ -15,8 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/lifecycle.h"
-
 namespace kelm::platform {
 
 static_assert(sizeof(pthread_mutex_t) <= sizeof(CriticalSection::storage));
@@ -101,9 +99,5 @@ bool file_size(const char* path, uint64_t* size) {
 bool file_remove(const char* path) { return std::remove(path) == 0; }
 
 }  // namespace kelm::platform
-
-// The library entry: the dynamic loader runs this once when the shared object is loaded, as the
-// Windows loader calls DllMain for process attach.
-__attribute__((constructor)) static void kelm_load_entry() { DllMain(nullptr, 1, nullptr); }
 
 #endif  // !_WIN32

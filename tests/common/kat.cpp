@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,10 +33,32 @@ Bytes KatBlock::bytes(const std::string& key) const { return FromHex(text(key));
 
 uint64_t KatBlock::u64(const std::string& key) const {
   const std::string v = text(key);
+  // strtoull would take a sign (and negate) and saturates on overflow: both refused here.
+  if (v.empty() || !std::isdigit(static_cast<unsigned char>(v[0]))) {
+    ADD_FAILURE() << where() << ": '" << key << "' = '" << v << "' is not an unsigned number";
+    return 0;
+  }
   char* end = nullptr;
+  errno = 0;
   const uint64_t n = std::strtoull(v.c_str(), &end, 0);
-  if (v.empty() || *end != '\0') ADD_FAILURE() << where() << ": '" << key << "' is not a number";
+  if (*end != '\0') {
+    ADD_FAILURE() << where() << ": '" << key << "' = '" << v << "' is not an unsigned number";
+    return 0;
+  }
+  if (errno == ERANGE) {
+    ADD_FAILURE() << where() << ": '" << key << "' = " << v << " does not fit 64 bits";
+    return 0;
+  }
   return n;
+}
+
+uint32_t KatBlock::u32(const std::string& key) const {
+  const uint64_t n = u64(key);
+  if (n > UINT32_MAX) {
+    ADD_FAILURE() << where() << ": '" << key << "' = " << n << " does not fit 32 bits";
+    return 0;
+  }
+  return static_cast<uint32_t>(n);
 }
 
 void KatBlock::expect_all_used() const {
@@ -69,8 +95,11 @@ std::vector<KatBlock> LoadKat(const std::string& file, const std::string& select
       all.emplace_back(file, number);
       open = true;
     }
-    std::string value = Trim(t.substr(eq + 1));
-    all.back().add(Trim(t.substr(0, eq)), value == "-" ? "" : value);
+    const std::string key = Trim(t.substr(0, eq)), value = Trim(t.substr(eq + 1));
+    if (!all.back().add(key, value == "-" ? "" : value)) {
+      std::fprintf(stderr, "%s:%d: '%s' given twice in one block\n", path.c_str(), number, key.c_str());
+      std::abort();
+    }
   }
   std::vector<KatBlock> chosen;
   for (auto& b : all) {
@@ -102,12 +131,15 @@ KatBlock FindKat(const std::string& file, const std::string& key, const std::str
 }
 
 std::string KatName::operator()(const testing::TestParamInfo<KatBlock>& info) const {
-  std::string name = info.param.has("name") ? info.param.fields().at("name")
-                                            : "line" + info.param.where().substr(
-                                                           info.param.where().rfind(':') + 1);
+  const std::string where = info.param.where();
+  const size_t colon = where.rfind(':');
+  std::string name = info.param.has("name") ? info.param.fields().at("name") + "_" : "";
+  name += where.substr(0, colon) + "_L" + where.substr(colon + 1);
   for (char& c : name)
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return name + "_" + std::to_string(info.index);
+  return name;
 }
+
+void PrintTo(const KatBlock& block, std::ostream* os) { *os << block.where(); }
 
 }  // namespace test

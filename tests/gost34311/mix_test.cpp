@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 
+#include "core/bytes.h"
 #include "gost28147/block.h"
 #include "gost34311/step.h"
 #include "support.h"
@@ -82,11 +83,11 @@ TEST(Gost34311Step, MatchesByteModel) {
     Block keys[4];
     const Block expected = ModelStep(&st->tables.t[0][0], h, m, keys);
     uint64_t hw[4], mw[4];
-    kelm::gost34311::load_words(hw, h.data());
-    kelm::gost34311::load_words(mw, m.data());
+    kelm::load_le64_words(hw, h.data(), 4);
+    kelm::load_le64_words(mw, m.data(), 4);
     kelm::gost34311::step(*st, hw, mw);
     Block got{};
-    kelm::gost34311::store_words(got.data(), hw);
+    kelm::store_le64_words(got.data(), hw, 4);
     ASSERT_EQ(test::Hex(expected.data(), 32), test::Hex(got.data(), 32)) << seed;
     for (int i = 0; i < 4; ++i) {
       Block k{};
@@ -100,7 +101,7 @@ TEST(Gost34311Step, KeyTransposesMatchP) {
   for (uint64_t seed = 1; seed <= 50; ++seed) {
     const Block w = RandomBlock(seed + 300);
     uint64_t ww[4];
-    kelm::gost34311::load_words(ww, w.data());
+    kelm::load_le64_words(ww, w.data(), 4);
     const Block expected = P(w);
     uint32_t key[8];
     kelm::gost34311::transpose_key_portable(key, ww);
@@ -119,12 +120,12 @@ TEST(Gost34311Step, MixMatchesPsiPowers) {
   for (uint64_t seed = 1; seed <= 100; ++seed) {
     const Block h = RandomBlock(seed), m = RandomBlock(seed + 1000), s = RandomBlock(seed + 2000);
     uint64_t hw[4], mw[4], sw[4];
-    kelm::gost34311::load_words(hw, h.data());
-    kelm::gost34311::load_words(mw, m.data());
-    kelm::gost34311::load_words(sw, s.data());
+    kelm::load_le64_words(hw, h.data(), 4);
+    kelm::load_le64_words(mw, m.data(), 4);
+    kelm::load_le64_words(sw, s.data(), 4);
     kelm::gost34311::mix(hw, mw, sw);
     Block got{};
-    kelm::gost34311::store_words(got.data(), hw);
+    kelm::store_le64_words(got.data(), hw, 4);
     const Block expected = PsiN(Xor(h, Psi(Xor(m, PsiN(s, 12)))), 61);
     ASSERT_EQ(test::Hex(expected.data(), 32), test::Hex(got.data(), 32)) << seed;
   }

@@ -10,7 +10,9 @@
 
 namespace kelm::dstu4145 {
 
-// out = x(k Q) for k below n; 0 when k Q is at infinity (k = n, k = 0).
+// out = x(k Q) for k below n; 0 when k Q is at infinity (k = n, k = 0). Words of k from w upward
+// are not read (the scan covers 32 w bits); only the x of Q is read. B comes from the state's
+// curve context.
 void DSTU4145PBLadderMul(const DSTU4145State* state, const DSTU4145Point& Q, const uint32_t* k,
                          uint32_t* out) noexcept;
 

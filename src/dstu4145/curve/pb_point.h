@@ -10,13 +10,14 @@
 
 namespace kelm::dstu4145 {
 
-// Fills ctx for y^2 + xy = x^3 + A x^2 + B over x^m + x^k1 (+ x^k2 + x^k3) + 1: A, B, the field
-// and c = B^(2^(m-2)). Returns 1, or 0 with ctx unwritten when the field is not supported.
+// Fills ctx for y^2 + xy = x^3 + A x^2 + B over x^m + x^k1 (+ x^k2 + x^k3) + 1: A, B (its bits
+// from m upward cleared), the field and c = B^(2^(m-2)). Returns 1, or 0 with ctx unwritten when
+// the field is not supported.
 uint32_t DSTU4145PBCurveInit(DSTU4145CurveContext* ctx, uint32_t A, const uint32_t* B, uint32_t m,
                              uint32_t k1, uint32_t k2, uint32_t k3) noexcept;
 
 // out = the point whose compressed form is `compressed` (0 gives (0, sqrt B, 1)), with order n.
-// Never fails; an x without a point gives a record off the curve.
+// Bits from m upward are ignored. Never fails; an x without a point gives a record off the curve.
 void DSTU4145PBDecompressPoint(DSTU4145Point* out, const uint32_t* compressed, const uint32_t* n,
                                const DSTU4145CurveContext& ctx) noexcept;
 // out = affine x with bit 0 replaced by Tr(y/x); 0 for x = 0. p is not changed.
@@ -57,7 +58,7 @@ void DSTU4145PBScalarMul(DSTU4145Point* p, const uint32_t* k, const DSTU4145Curv
 // with n p at infinity; 3 neither. p is normalised in place.
 uint32_t DSTU4145PBCheckPoint(DSTU4145Point* p, const DSTU4145CurveContext& ctx) noexcept;
 // Writes (x, y, 1, n) for a y on the curve and returns 1; returns 0 with out unwritten when x
-// has no point.
+// has no point or has bits from m upward.
 uint32_t DSTU4145PBPointFromX(DSTU4145Point* out, const uint32_t* x, const uint32_t* n,
                               const DSTU4145CurveContext& ctx) noexcept;
 

@@ -48,6 +48,19 @@ inline constexpr uint32_t kCombColumns = 80;  // column arrays; the comb width i
 
 }  // namespace kelm::dstu4145
 
+// Affine copy of a comb table (entry c = the sum over the bits r set in c of 2^(r t) times a
+// point), for mixed additions. An entry marked in at_infinity is the point at infinity and has
+// x = y = 0. source says what the copy was made from: words 0..59 the point's X, Y, Z (comb
+// entry 1, or the public key with Z = one), word 60 the comb width t, word 61 one once built.
+// A copy whose source differs from the state's tables is not used.
+struct DSTU4145AffineComb {
+  uint32_t x[256][20];
+  uint32_t y[256][20];
+  uint32_t at_infinity[8];   // bit c % 32 of word c / 32
+  uint32_t source[64];
+};
+static_assert(sizeof(DSTU4145AffineComb) == 41248);
+
 // Every element and number is 20 little-endian 32-bit words, the 20th zero; w = (m + 31) / 32
 // words carry a field element. The fields from B to w are the internal domain record (curve
 // block B..cofactor, then x-seed, then the base-point record P, n, n_bits, then w), read and
@@ -98,6 +111,11 @@ struct DSTU4145State {
   int32_t standard_index;        // index among the standard curves of its basis, -1 for none
   // Beyond the fields above, owned by this state.
   DSTU4145NBWork* nb_work;       // normal basis: working memory of products and inversions
+  // Internal forms of the tables: same results, fewer field operations.
+  DSTU4145AffineComb comb_affine;    // comb table of the base point, affine
+  DSTU4145AffineComb comb_upper_affine;  // the same for 2^h P, h = (t + 1) / 2: entry c is 2^h
+                                         // times entry c of comb_affine
+  DSTU4145AffineComb comb_q_affine;  // comb table of the public key, affine
 };
 static_assert(offsetof(DSTU4145State, A) == offsetof(DSTU4145State, B) + 80);
 static_assert(offsetof(DSTU4145State, w) - offsetof(DSTU4145State, B) == 348);

@@ -13,7 +13,7 @@ namespace kelm::dstu4145 {
 // Rows (c, a, b) for every c in 5..255 that is not a power of two, a the highest power of two
 // below c and b = c - a, in increasing c, then the stop row (257, 256, 1).
 inline constexpr uint32_t kCombIndexPairRows = 247;
-extern const uint32_t DSTU4145CombIndexPairs[kCombIndexPairRows][3];
+extern const uint32_t (&DSTU4145CombIndexPairs)[kCombIndexPairRows][3];
 
 // out = 2p with T4 = c Z^2 through state->mul_c; no test for X = 0 or Z = 0. out may be &p.
 void DSTU4145PBDoubleTabled(const DSTU4145State* state, const DSTU4145Point& p,
@@ -32,10 +32,36 @@ void DSTU4145PBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept;
 void DSTU4145NBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept;
-// out[0..19] = affine x of s P + r Q (0 at infinity). out holds 60 words (the accumulator).
+// out[0..19] = affine x of s P + r Q (0 at infinity), the group sum whatever s, r and Q (complete
+// additions). PB: out holds 60 words, words 20..59 receive the accumulator's projective Y and Z.
+// NB: x alone.
 void DSTU4145PBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                         uint32_t* out) noexcept;
 void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                         uint32_t* out) noexcept;
+
+// Internal forms (fields after nb_work), same results with fewer field operations. The comb
+// multiplication uses state->comb_affine, the affine copy of the comb table, when it was made
+// from the state's comb table; the joint multiplication uses it with state->comb_q_affine, the
+// affine comb table of Q, for s and r below 2^min(8t, m). Otherwise both run over the projective
+// tables alone (the functions below).
+// The base-table builders make comb_affine; a caller that copies a comb table into the state
+// from elsewhere calls DSTU4145PBBuildBaseAffine / DSTU4145NBBuildBaseAffine afterwards. The
+// joint-table builders make comb_q_affine.
+void DSTU4145PBBuildBaseAffine(DSTU4145State* state) noexcept;
+void DSTU4145NBBuildBaseAffine(DSTU4145State* state) noexcept;
+
+// The multiplications over the projective tables: comb entries added by DSTU4145PBAdd /
+// DSTU4145NBAdd to the tabled doubling, and the joint 3-bit windows with 3 doublings and one
+// complete addition per window. The joint forms write the accumulator's Y and Z after x in PB
+// (out holds 60 words), x alone in NB.
+void DSTU4145PBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
+                                 uint32_t x_only) noexcept;
+void DSTU4145NBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
+                                 uint32_t x_only) noexcept;
+void DSTU4145PBJointMulWindowed(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
+                                uint32_t* out) noexcept;
+void DSTU4145NBJointMulWindowed(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
+                                uint32_t* out) noexcept;
 
 }  // namespace kelm::dstu4145

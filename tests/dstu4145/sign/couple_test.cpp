@@ -106,6 +106,8 @@ TEST_P(Couple, HostileInputsAreRefused) {
   DSTU4145State* b = b_.state.get();
   const test::StandardCurve& c = GetParam();
   Element r{}, out{};
+  r[0] = 5;
+  EXPECT_EQ(0, DSTU4145CoupleMakeSignS(b, r.data(), out.data())) << "no one-time key yet";
   ASSERT_EQ(1, DSTU4145CoupleMakeSignR(a_.state.get(), a_.R.data()));
   // The other's key negated: the common key would be at infinity.
   Element minus_q = b_.q;

@@ -206,11 +206,11 @@ void check_dstu4145_field(const std::string& name) {
   check(want_sqr, "pb_ct_sqr");
   pb_ct_invert(got, x, f);
   check(want_inv, "pb_ct_invert");
-  if (kelm::cpu::has_clmul()) {
+  if (pb_fast_available()) {
     pb_mul_clmul(got, x, y, f);
     check(want, "pb_mul_clmul");
-    pb_sqr_clmul(got, x, f);
-    check(want_sqr, "pb_sqr_clmul");
+    pb_sqr_spread(got, x, f);
+    check(want_sqr, "pb_sqr_spread");
   }
 }
 

@@ -5,8 +5,8 @@
 //
 // Timing: the comb products, the 32-bit folds and the Euclidean inversion look for the highest
 // non-zero word of their operands and the inversion branches on the data, so those are not
-// constant time. The carry-less paths (pb_*_clmul) and the general reduction run for the field's
-// word count whatever the operands.
+// constant time. The carry-less product and the spread square (with their 64-bit fold) and the
+// general reduction run for a length fixed by the field whatever the operands: constant time.
 #pragma once
 
 #include <cstddef>
@@ -92,7 +92,8 @@ void pb_reduce(const uint32_t* T, const DSTU4145PBField& field, uint32_t* out) n
 
 // Field operations on reduced elements (degree < m). Outputs are whole 20-word elements.
 
-// out = a^-1 by the extended Euclidean algorithm; 0 for a = 0. out distinct from a.
+// out = a^-1 by the extended Euclidean algorithm on 64-bit limbs; 0 for a = 0. out distinct
+// from a.
 void DSTU4145PBInvert(const uint32_t* a, const DSTU4145PBField& field, uint32_t* out) noexcept;
 // out = a^(2^m - 4) (a^-3 for non-zero a, 0 for 0) by an addition chain; out may be a.
 void DSTU4145PBInverseCube(const uint32_t* a, const DSTU4145PBField& field,
@@ -109,24 +110,30 @@ uint32_t DSTU4145PBSolveQuad(const uint32_t* v, const uint32_t* u, const DSTU414
                              uint32_t* z) noexcept;
 
 // Field products and squares, reduced: r = a b mod f, r = a^2 mod f. a, b reduced; r may alias a
-// or b. The portable versions are the comb (or table square) followed by pb_reduce; the carry-less
-// versions give the same bits with PCLMULQDQ and exist only where KELM_HAVE_CLMUL is 1 (calling
-// them needs kelm::cpu::has_clmul()).
+// or b. The portable versions are the comb (or table square) followed by pb_reduce. The fast ones
+// give the same bits and exist only where KELM_HAVE_CLMUL is 1 (calling them needs
+// pb_fast_available()): the product by carry-less Karatsuba on 64-bit limbs with PCLMULQDQ, the
+// square by spreading bits with SSSE3; both reduce with an SSE2 fold (exponents below 64, else
+// pb_reduce) and are constant time (no branch or memory index depends on the operands).
 void pb_mul_portable(uint32_t* r, const uint32_t* a, const uint32_t* b,
                      const DSTU4145PBField& f) noexcept;
 void pb_sqr_portable(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept;
 void pb_mul_clmul(uint32_t* r, const uint32_t* a, const uint32_t* b,
                   const DSTU4145PBField& f) noexcept;
-void pb_sqr_clmul(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept;
-// The carry-less unreduced product and square, same contract as the portable ones (all 40 words
+void pb_sqr_spread(uint32_t* r, const uint32_t* a, const DSTU4145PBField& f) noexcept;
+// The fast unreduced product and square, same contract as the portable ones (all 40 words
 // written; words 0..n-1 of the operands read).
 void pb_mul_unreduced_clmul(const uint32_t* a, const uint32_t* b, uint32_t* out,
                             uint32_t n) noexcept;
-void pb_square_unreduced_clmul(const uint32_t* a, uint32_t* out, uint32_t n) noexcept;
+void pb_square_unreduced_spread(const uint32_t* a, uint32_t* out, uint32_t n) noexcept;
 
 using PbMul = decltype(&pb_mul_portable);
 using PbSqr = decltype(&pb_sqr_portable);
-// Carry-less when built in and the CPU has PCLMULQDQ, else portable; chosen once per process.
+// True when the fast product and square are built in and the CPU runs them (PCLMULQDQ, SSSE3),
+// unless KELM_CPU asks for the portable paths.
+bool pb_fast_available() noexcept;
+// The fast product and square where pb_fast_available(), else the comb and the table square;
+// chosen once per process.
 PbMul pb_mul_for_this_cpu() noexcept;
 PbSqr pb_sqr_for_this_cpu() noexcept;
 

@@ -1,7 +1,7 @@
-// Polynomial-basis inversion, powers, traces, square root and the quadratic solver, built on the
-// field square and product of this CPU (pb_*_for_this_cpu, taken once per call). The Euclidean
-// inversion branches on its operand and is not constant time; the chains and traces run for a
-// fixed number of squarings and products of the field.
+// Polynomial-basis powers, traces, square root and the quadratic solver, built on the field
+// square and product of this CPU (pb_*_for_this_cpu, taken once per call). The chains and traces
+// run for a fixed number of squarings and products of the field; the solver's inversion
+// (pb_invert.cpp) is not constant time.
 #include <cstring>
 
 #include "dstu4145/field/pb_field.h"
@@ -13,18 +13,6 @@ namespace {
 void copy(uint32_t* dst, const uint32_t* src) { std::memcpy(dst, src, kElementWords * 4); }
 void clear(uint32_t* dst) { std::memset(dst, 0, kElementWords * 4); }
 
-// dst ^= src shifted left by j bits, inside words 0..w-1.
-void xor_shifted(uint32_t* dst, const uint32_t* src, uint32_t j, uint32_t w) {
-  const uint32_t ws = j / 32, bs = j % 32;
-  if (ws >= w) return;
-  if (bs == 0) {
-    for (uint32_t i = w; i-- > ws;) dst[i] ^= src[i - ws];
-    return;
-  }
-  for (uint32_t i = w; i-- > ws + 1;) dst[i] ^= (src[i - ws] << bs) | (src[i - ws - 1] >> (32 - bs));
-  dst[ws] ^= src[0] << bs;
-}
-
 struct Ops {
   const DSTU4145PBField& f;
   PbMul mul = pb_mul_for_this_cpu();
@@ -35,41 +23,6 @@ struct Ops {
 };
 
 }  // namespace
-
-void DSTU4145PBInvert(const uint32_t* a, const DSTU4145PBField& field, uint32_t* out) noexcept {
-  clear(out);
-  out[0] = 1;
-  bool one = a[0] == 1;
-  for (uint32_t i = 1; i < kElementWords; ++i) one = one && a[i] == 0;
-  if (one) return;
-
-  const uint32_t w = field.w;
-  uint32_t ub[kElementWords], vb[kElementWords], g1b[kElementWords], g2b[kElementWords];
-  copy(ub, a);
-  copy(vb, field.f);
-  clear(g1b);
-  g1b[0] = 1;
-  clear(g2b);
-  uint32_t *u = ub, *v = vb, *g1 = g1b, *g2 = g2b;
-  uint32_t du = DSTU4145BitLength(u, w), dv = DSTU4145BitLength(v, w);
-  while (du != 0) {
-    int32_t j = static_cast<int32_t>(du) - static_cast<int32_t>(dv);
-    if (j < 0) {
-      uint32_t* t = u;
-      u = v;
-      v = t;
-      t = g1;
-      g1 = g2;
-      g2 = t;
-      j = -j;
-      dv = DSTU4145BitLength(v, w);
-    }
-    xor_shifted(u, v, static_cast<uint32_t>(j), w);
-    xor_shifted(g1, g2, static_cast<uint32_t>(j), w);
-    du = DSTU4145BitLength(u, w);
-  }
-  copy(out, g2);
-}
 
 void DSTU4145PBInverseCube(const uint32_t* a, const DSTU4145PBField& field,
                            uint32_t* out) noexcept {

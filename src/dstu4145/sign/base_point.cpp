@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "dstu4145/field/field_element.h"
-#include "platform/platform.h"
 #include "dstu4145/sign/basis.h"
 #include "dstu4145/sign/draw.h"
 #include "dstu4145/sign/generate.h"
+#include "dstu4145/state/state.h"
 #include "kelmbase/dstu4145_checks.h"
+#include "platform/platform.h"
 
 namespace kelm::dstu4145 {
 namespace {
@@ -19,27 +20,13 @@ void clear_filled_slots(DSTU4145State* st) noexcept {
   st->filled_slots = 0;
 }
 
-// What was made for the old base point goes: the stored pair, the preset e, the slots, and the
-// public key, whose joint entries were built against it.
-void drop_base_point_dependents(DSTU4145State* st) noexcept {
-  platform::wipe(st->pair_e, sizeof st->pair_e);
-  platform::wipe(st->pair_x, sizeof st->pair_x);
-  platform::wipe(st->e, sizeof st->e);
-  platform::wipe(st->comb_e, sizeof st->comb_e);
-  if (st->slots != nullptr) {
-    platform::wipe(st->slots, st->slot_capacity * sizeof(DSTU4145PresignSlot));
-  }
-  st->filled_slots = 0;
-  st->flags &= ~(kFlagStoredPair | kFlagOneTimeKey | kFlagPublicKey);
-}
-
 // Installs the accepted base point: compressed P and its record, then the tables.
 template <class Ops>
 void commit_base_point(DSTU4145State* st, const uint32_t* P, const DSTU4145Point& record) noexcept {
   std::memcpy(st->P, P, sizeof st->P);
   st->base = record;
   Ops::build_base_tables(st);
-  drop_base_point_dependents(st);
+  DSTU4145ForgetBasePointData(st);
   if ((st->flags & kFlagPrivateKey) != 0) DSTU4145CombRecode(st, 1);
   st->flags |= kFlagBasePoint;
 }

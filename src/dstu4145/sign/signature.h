@@ -7,10 +7,9 @@
 #include <cstdint>
 
 #include "dstu4145/curve/state_record.h"
+#include "dstu4145/state/state.h"
 
 namespace kelm::dstu4145 {
-
-inline constexpr uint32_t kMaxSignatureBits = 1216;  // r and s of 76 bytes each fill 152 bytes
 
 // out = the low n_bits - 1 bits of y (every higher bit of the 20 words cleared); out may be y.
 // n_bits 0 or 1 gives zero.

@@ -22,14 +22,18 @@ struct Poly {
   uint32_t m, k1, k2, k3;
 };
 
-// The 11 standard polynomials, then reciprocals (x^m f(1/x)) with exponents above 31, and the
-// m = 163 pentanomial with its exponents in another order.
+// The 11 standard polynomials, then reciprocals (x^m f(1/x)) with exponents above 31, the
+// m = 163 pentanomial with its exponents in another order, and irreducible polynomials with
+// exponents from 32 to 63 (found by a Ben-Or irreducibility test over GF(2) in a few lines of
+// Python), which the 64-bit folds of the fast paths take and the 32-bit folds do not.
 const Poly kPolys[] = {
     {163, 7, 6, 3},       {167, 6, 0, 0},       {173, 10, 2, 1},     {179, 4, 2, 1},
     {191, 9, 0, 0},       {233, 9, 4, 1},       {257, 12, 0, 0},     {307, 8, 4, 2},
     {367, 21, 0, 0},      {431, 5, 3, 1},       {571, 10, 5, 2},     {167, 161, 0, 0},
     {191, 182, 0, 0},     {257, 245, 0, 0},     {367, 346, 0, 0},    {163, 160, 157, 156},
     {233, 232, 229, 224}, {431, 430, 428, 426}, {571, 569, 566, 561}, {163, 3, 6, 7},
+    {167, 35, 0, 0},      {257, 41, 0, 0},      {163, 63, 62, 2},    {257, 63, 47, 5},
+    {367, 63, 44, 2},     {431, 63, 39, 3},     {571, 63, 58, 2},
 };
 
 std::string PolyName(const testing::TestParamInfo<Poly>& info) {
@@ -140,9 +144,9 @@ TEST_P(PbField, FieldProductsMatchModel) {
   }
 }
 
-TEST_P(PbField, ClmulMatchesPortable) {
+TEST_P(PbField, FastPathsMatchPortable) {
 #if KELM_HAVE_CLMUL
-  if (!kelm::cpu::has_clmul()) GTEST_SKIP() << "no PCLMULQDQ";
+  if (!pb_fast_available()) GTEST_SKIP() << "no PCLMULQDQ or SSSE3, or KELM_CPU=portable";
   const auto ops = Operands(200);
   for (size_t i = 0; i < ops.size(); ++i) {
     const Words a = W(ops[i]), b = W(ops[(i * 13 + 5) % ops.size()]);
@@ -153,18 +157,59 @@ TEST_P(PbField, ClmulMatchesPortable) {
     ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "product " << i;
     std::memset(c, 0xEE, sizeof c);
     DSTU4145PBSquareUnreduced(a.data(), p, f_.w);
-    pb_square_unreduced_clmul(a.data(), c, f_.w);
+    pb_square_unreduced_spread(a.data(), c, f_.w);
     ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "square " << i;
     uint32_t r1[20], r2[20];
     pb_mul_portable(r1, a.data(), b.data(), f_);
     pb_mul_clmul(r2, a.data(), b.data(), f_);
     ASSERT_EQ(0, std::memcmp(r1, r2, sizeof r1)) << "field product " << i;
+    Words in_place = a;
+    pb_mul_clmul(in_place.data(), in_place.data(), b.data(), f_);
+    ASSERT_EQ(0, std::memcmp(r1, in_place.data(), sizeof r1)) << "field product in place " << i;
     pb_sqr_portable(r1, a.data(), f_);
-    pb_sqr_clmul(r2, a.data(), f_);
+    pb_sqr_spread(r2, a.data(), f_);
     ASSERT_EQ(0, std::memcmp(r1, r2, sizeof r1)) << "field square " << i;
+    in_place = a;
+    pb_sqr_spread(in_place.data(), in_place.data(), f_);
+    ASSERT_EQ(0, std::memcmp(r1, in_place.data(), sizeof r1)) << "field square in place " << i;
   }
 #else
-  GTEST_SKIP() << "carry-less path not built";
+  GTEST_SKIP() << "fast paths not built";
+#endif
+}
+
+// The fast unreduced product and square at every word count, against the comb and the table
+// square; and words past the count (zero in an element) make no difference to the fast ones.
+TEST(PbFieldFast, UnreducedAtEveryWordCountMatchesPortable) {
+#if KELM_HAVE_CLMUL
+  if (!pb_fast_available()) GTEST_SKIP() << "no PCLMULQDQ or SSSE3, or KELM_CPU=portable";
+  std::mt19937 rng(20261231);
+  for (uint32_t n = 1; n <= 18; ++n) {
+    for (int trial = 0; trial < 40; ++trial) {
+      uint32_t a[20] = {}, b[20] = {};
+      for (uint32_t i = 0; i < n; ++i) a[i] = rng(), b[i] = rng();
+      if (trial == 0) a[n - 1] = 0;  // a shorter operand
+      a[0] |= 2;                     // never the copying short cut of the comb
+      uint32_t p[40], c[40];
+      std::memset(c, 0xEE, sizeof c);
+      DSTU4145PBMulUnreduced(a, b, p, n);
+      pb_mul_unreduced_clmul(a, b, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "product, n = " << n << ", trial " << trial;
+      std::memset(c, 0xEE, sizeof c);
+      DSTU4145PBSquareUnreduced(a, p, n);
+      pb_square_unreduced_spread(a, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof p)) << "square, n = " << n << ", trial " << trial;
+      uint32_t product[40];
+      pb_mul_unreduced_clmul(a, b, product, n);
+      for (uint32_t i = n; i < 20; ++i) a[i] = 0xA5A5A5A5u, b[i] = 0x5A5A5A5Au;
+      pb_mul_unreduced_clmul(a, b, c, n);
+      ASSERT_EQ(0, std::memcmp(product, c, sizeof c)) << "words past n, n = " << n;
+      pb_square_unreduced_spread(a, c, n);
+      ASSERT_EQ(0, std::memcmp(p, c, sizeof c)) << "words past n, n = " << n;
+    }
+  }
+#else
+  GTEST_SKIP() << "fast paths not built";
 #endif
 }
 

@@ -59,12 +59,13 @@ struct Nb {
   NBPermElement pa, pb, pr;
 };
 
-// kind 0: ring comb, 1: ring clmul (DSTU4145NBMul's paths before the permuted form).
+// kind 0: ring comb, 1: ring clmul (DSTU4145NBMul's paths before the permuted form), 2: the
+// product through the permuted form on 20-word elements (DSTU4145NBMul now).
 template <int kKind>
 void BM_RingMul(benchmark::State& state) {
   if (Unavailable(state, kKind == 1)) return;
   Nb s(kDegrees[state.range(0)]);
-  NbMul mul = &nb_mul_ring_portable;
+  NbMul mul = kKind == 2 ? &nb_mul_perm : &nb_mul_ring_portable;
 #if KELM_HAVE_CLMUL
   if (kKind == 1) mul = &nb_mul_ring_clmul;
 #endif
@@ -173,6 +174,7 @@ BENCHMARK(BM_PbMul<true>)->Name("pb_mul_same_degree/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_PbMul<false>)->Name("pb_mul_same_degree/portable")->DenseRange(0, 1);
 BENCHMARK(BM_RingMul<1>)->Name("nb_mul/ring_clmul")->DenseRange(0, 1);
 BENCHMARK(BM_RingMul<0>)->Name("nb_mul/ring_comb")->DenseRange(0, 1);
+BENCHMARK(BM_RingMul<2>)->Name("nb_mul/mapped_to_perm")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<0, false>)->Name("nb_perm_mul/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<0, true>)->Name("nb_perm_mul/portable")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<1, false>)->Name("nb_perm_sqr/clmul")->DenseRange(0, 1);

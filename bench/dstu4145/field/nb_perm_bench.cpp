@@ -2,7 +2,7 @@
 // mapped bit by bit into GF(2)[z]/(z^(2m+1) - 1)) against the permuted form (elements kept
 // mapped; one (m + 1) x (2m + 2)-bit product and a fold), carry-less and portable, with the
 // polynomial-basis product of the same degree beside them; squares, inversions, the mapping in
-// and out, and a point doubling in both forms. Items are operations.
+// and out, a point doubling in both forms and the scalar multiplication. Items are operations.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -168,8 +168,26 @@ void BM_Double(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// DSTU4145NBScalarMul (in the permuted form) of an affine point by an m-bit scalar.
+void BM_ScalarMul(benchmark::State& state) {
+  Nb s(kDegrees[state.range(0)]);
+  DSTU4145CurveContext ctx{};
+  DSTU4145NBCurveInit(&ctx, 1, s.b, s.m);
+  DSTU4145Point p{}, r;
+  DSTU4145NBMakePoint(&p, s.a, s.b, s.r, s.m);
+  std::mt19937 rng(5);
+  uint32_t k[20];
+  RandomElement(k, s.m, rng);
+  for (auto _ : state) {
+    DSTU4145NBScalarMul(*s.field, s.work.get(), &p, k, ctx, &r);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ScalarMul)->Name("nb_scalar_mul")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PbMul<true>)->Name("pb_mul_same_degree/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_PbMul<false>)->Name("pb_mul_same_degree/portable")->DenseRange(0, 1);
 BENCHMARK(BM_RingMul<1>)->Name("nb_mul/ring_clmul")->DenseRange(0, 1);

@@ -10,6 +10,10 @@
 
 namespace kelm::dstu4145 {
 
+// The polynomial-basis curve m = 283, x^283 + x^12 + x^7 + x^5 + 1, A = 1, with cofactor word 0
+// (BouncyCastle's DSTU 4145 test curve), which the DSTU 4145 self-tests share.
+extern const DSTU4145CurveParameters kSelfTestCurve283;
+
 // An ECDH vector: its curve (with the cofactor word below in place of the curve's), base point,
 // both key pairs and the key both parties derive under kEcdhSelfTestUkm, the test3411 S-box and
 // kEcdhSelfTestStartVector.

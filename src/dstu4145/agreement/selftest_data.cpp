@@ -4,10 +4,8 @@
 #include "dstu4145/agreement/selftest.h"
 
 namespace kelm::dstu4145 {
-namespace {
 
-// The curve of ECDH vector 2 (m = 283) and the base points of vectors 1 and 2.
-constexpr DSTU4145CurveParameters kCurve283 = {
+const DSTU4145CurveParameters kSelfTestCurve283 = {
     1,
     {0x3B79A2F5, 0xF6263E31, 0xA581485A, 0x45309FA2, 0xCA97FD76, 0x19A0303F, 0xA5A4AF8A, 0xC8B8596D,
      0x027B680A},
@@ -16,6 +14,9 @@ constexpr DSTU4145CurveParameters kCurve283 = {
     7,
     5,
     0};
+namespace {
+
+// The base points of vectors 1 and 2.
 constexpr DSTU4145BasePoint kBase173 = {
     {0x15F8AEE9, 0xA72B52C5, 0x470894FB, 0x67A91A4E, 0x6628EC3E, 0x000000BE},
     {0x25BB2831, 0x67606E38, 0x00189B4E, 0x00000000, 0x00000000, 0x00000800},
@@ -46,7 +47,7 @@ const EcdhSelfTestVector kEcdhSelfTestVectors[kEcdhSelfTestCount] = {
       0x8D, 0x08, 0xC0, 0x1D, 0x62, 0x91, 0x68, 0x10, 0x54, 0xFD, 0xEE,
       0xCC, 0xA3, 0xD8, 0xAC, 0x41, 0x7B, 0xD2, 0xF0, 0x18, 0x0A}},
     // ecdh_selftest_2: m = 283, cofactor 0
-    {&kCurve283,
+    {&kSelfTestCurve283,
      &kBase283,
      0,
      {0x7FB236B1, 0x07E8B1A8, 0xA25C9F64, 0xDAF4BCA1, 0x49F3024F, 0x38991059, 0x21AE3281,

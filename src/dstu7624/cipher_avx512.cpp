@@ -71,28 +71,30 @@ struct Sboxes {
   return _mm512_mask_blend_epi8(0x8888888888888888ull, y, s[3]);
 }
 
-// y[byte] times c for every byte.
-[[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i times(__m512i y, uint8_t c) {
-  return _mm512_gf2p8affine_epi64_epi8(y, _mm512_set1_epi64(static_cast<long long>(mul_matrix(c))), 0);
+// Every byte of y times C (the matrix a compile-time constant).
+template <uint8_t C>
+[[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i times(__m512i y) {
+  constexpr uint64_t kMatrix = mul_matrix(C);
+  return _mm512_gf2p8affine_epi64_epi8(y, _mm512_set1_epi64(static_cast<long long>(kMatrix)), 0);
 }
 
 // MixColumns: row k of the output is the XOR over d of v[d] * row k + d, v = 01 01 05 01 08 06 07 04.
 [[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i mix(__m512i y) {
   const __m512i a = _mm512_ternarylogic_epi64(y, _mm512_ror_epi64(y, 8), _mm512_ror_epi64(y, 24), 0x96);
-  const __m512i b = _mm512_ternarylogic_epi64(_mm512_ror_epi64(times(y, 5), 16), _mm512_ror_epi64(times(y, 8), 32),
-                                              _mm512_ror_epi64(times(y, 6), 40), 0x96);
-  const __m512i c = _mm512_xor_si512(_mm512_ror_epi64(times(y, 7), 48), _mm512_ror_epi64(times(y, 4), 56));
+  const __m512i b = _mm512_ternarylogic_epi64(_mm512_ror_epi64(times<5>(y), 16), _mm512_ror_epi64(times<8>(y), 32),
+                                              _mm512_ror_epi64(times<6>(y), 40), 0x96);
+  const __m512i c = _mm512_xor_si512(_mm512_ror_epi64(times<7>(y), 48), _mm512_ror_epi64(times<4>(y), 56));
   return _mm512_ternarylogic_epi64(a, b, c, 0x96);
 }
 
 // InvMixColumns: the same with the inverse row w = AD 95 76 A8 2F 49 D7 CA.
 [[gnu::always_inline]] KELM_TARGET_AVX512_VBMI_GFNI inline __m512i inverse_mix(__m512i y) {
-  const __m512i a = _mm512_ternarylogic_epi64(times(y, 0xAD), _mm512_ror_epi64(times(y, 0x95), 8),
-                                              _mm512_ror_epi64(times(y, 0x76), 16), 0x96);
-  const __m512i b = _mm512_ternarylogic_epi64(_mm512_ror_epi64(times(y, 0xA8), 24),
-                                              _mm512_ror_epi64(times(y, 0x2F), 32),
-                                              _mm512_ror_epi64(times(y, 0x49), 40), 0x96);
-  const __m512i c = _mm512_xor_si512(_mm512_ror_epi64(times(y, 0xD7), 48), _mm512_ror_epi64(times(y, 0xCA), 56));
+  const __m512i a = _mm512_ternarylogic_epi64(times<0xAD>(y), _mm512_ror_epi64(times<0x95>(y), 8),
+                                              _mm512_ror_epi64(times<0x76>(y), 16), 0x96);
+  const __m512i b = _mm512_ternarylogic_epi64(_mm512_ror_epi64(times<0xA8>(y), 24),
+                                              _mm512_ror_epi64(times<0x2F>(y), 32),
+                                              _mm512_ror_epi64(times<0x49>(y), 40), 0x96);
+  const __m512i c = _mm512_xor_si512(_mm512_ror_epi64(times<0xD7>(y), 48), _mm512_ror_epi64(times<0xCA>(y), 56));
   return _mm512_ternarylogic_epi64(a, b, c, 0x96);
 }
 

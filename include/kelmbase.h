@@ -3,6 +3,7 @@
 #define KELMBASE_H
 
 #include "kelmbase/core.h"
+#include "kelmbase/dstu4145.h"
 #include "kelmbase/dstu4145_checks.h"
 #include "kelmbase/dstu4145_prng.h"
 #include "kelmbase/dstu7564.h"

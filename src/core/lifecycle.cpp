@@ -6,8 +6,7 @@
 int32_t KelmInitialized = 0;
 kelm::platform::CriticalSection KelmLibraryLock{};
 char KelmStartupDirectory[kelm::core::kStartupDirectorySize] = {};
-void* DSTU4145PBStandardTables = nullptr;
-void* DSTU4145NBStandardTables = nullptr;
+KelmTeardownHook KelmFinalizeHook = nullptr;
 
 namespace kelm::core {
 
@@ -54,15 +53,7 @@ __attribute__((constructor)) static void kelm_load_entry() { DllMain(nullptr, 1,
 extern "C" void KelmFinalize(void) noexcept {
   if (KelmInitialized == 0) return;
   kelm::platform::lock_enter(&KelmLibraryLock);
-  // The tables hold only public curve data; they are freed without wiping.
-  if (DSTU4145PBStandardTables != nullptr) {
-    kelm::platform::aligned_free(DSTU4145PBStandardTables);
-    DSTU4145PBStandardTables = nullptr;
-  }
-  if (DSTU4145NBStandardTables != nullptr) {
-    kelm::platform::aligned_free(DSTU4145NBStandardTables);
-    DSTU4145NBStandardTables = nullptr;
-  }
+  if (KelmFinalizeHook != nullptr) KelmFinalizeHook();
   kelm::platform::lock_leave(&KelmLibraryLock);
   kelm::platform::lock_delete(&KelmLibraryLock);
   KelmInitialized = 0;

@@ -21,10 +21,11 @@ extern kelm::platform::CriticalSection KelmLibraryLock;
 // failed or the directory did not fit.
 extern char KelmStartupDirectory[kelm::core::kStartupDirectorySize];
 
-// The process-wide DSTU 4145 standard-curve tables (polynomial and normal basis), null until the
-// first standard curve is set; KelmFinalize frees them. Blocks from platform::aligned_alloc16.
-extern void* DSTU4145PBStandardTables;
-extern void* DSTU4145NBStandardTables;
+// What KelmFinalize runs under KelmLibraryLock before it deletes the lock: the release of the
+// process-wide DSTU 4145 standard-curve tables, registered (under the lock) by the layer that
+// builds them, so core needs nothing of that layer. Null while nothing is registered.
+using KelmTeardownHook = void (*)() noexcept;
+extern KelmTeardownHook KelmFinalizeHook;
 
 // The library entry. Reason 1 (process attach) runs KelmInitialize; every other reason does
 // nothing. Always returns 1. On Windows the loader calls it; on POSIX the load entry beside it in

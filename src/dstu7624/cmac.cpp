@@ -10,7 +10,7 @@ namespace kelm::dstu7624 {
 
 bool tag_length_ok(const DSTU7624State& s, uint32_t kind) noexcept {
   const uint32_t t = s.tag_bits;
-  if (t > block_bits(s)) return false;
+  if (!tag_length_fits(t, block_bits(s))) return false;
   if (kind == kTagKindCmac) return cmac_tag_bits_ok(t);
   return t != 0;
 }

@@ -32,7 +32,7 @@ bool image_is_valid(const ImageHeader& h) noexcept {
   if ((h.flags & kFlagKey) != 0 && (h.flags & kFlagRoutines) == 0) return false;
   if (h.tag_kind != kTagKindGmac && h.tag_kind != kTagKindCmac) return false;
   const uint32_t bits = 64 * h.nb;
-  return h.stream_pos <= bits && tag_length_allowed(h.flags, h.tag_kind, h.tag_bits, bits);
+  return h.stream_pos <= bits && tag_length_fits(h.tag_bits, bits);
 }
 
 namespace {
@@ -84,7 +84,9 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
     case DSTU7624_PARAM_TAG_LENGTH: {
       if (!has_flags(s, kFlagBlockSize)) return 0;
       const uint32_t bits = load_le32(data);
-      if (!tag_length_allowed(s.flags, s.tag_kind, bits, block_bits(s))) return 0;
+      if (!tag_length_fits(bits, block_bits(s))) return 0;
+      // While a CMAC or CCM tag is computed, only lengths those modes accept.
+      if (has_flags(s, kFlagTagComputed) && s.tag_kind == kTagKindCmac && !cmac_tag_bits_ok(bits)) return 0;
       s.tag_bits = bits;
       s.flags |= kFlagTagLength;
       return 1;

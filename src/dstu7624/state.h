@@ -1,5 +1,5 @@
 // The DSTU7624State record behind the opaque handle, the sizes it is built from, its flag bits and
-// the tag-length rule. The record
+// the tag-length rules. The record
 // is plain data: a saved image holds no code address (the chosen routines are indices into const
 // tables, see cipher.h), so an image handed back can select only routines of this library.
 #pragma once
@@ -96,17 +96,14 @@ inline bool has_flags(const DSTU7624State& s, uint32_t need) noexcept { return (
 // Block bits of a state whose nb is set.
 inline uint32_t block_bits(const DSTU7624State& s) noexcept { return 64 * s.nb; }
 
+// The tag lengths a state can hold: 0 .. block bits. Setting a tag length, every mode and the
+// state image check apply this bound; a mode then accepts its own lengths within it (tag_length_ok
+// in auth.h). An image cannot be held to a mode's lengths: a CMAC computed under a tag length of,
+// say, 100 bits is kept, and its state's image must load.
+inline constexpr bool tag_length_fits(uint32_t bits, uint32_t block_bits) noexcept { return bits <= block_bits; }
 // The lengths a CMAC or CCM tag may have: 64, 128, 256, 384 or 512 bits (and at most the block).
 inline constexpr bool cmac_tag_bits_ok(uint32_t bits) noexcept {
   return bits == 64 || bits == 128 || bits == 256 || bits == 384 || bits == 512;
-}
-// The tag length a state may hold, with the given flags and tag kind and a block of block_bits:
-// at most the block and, while a CMAC or CCM tag is computed, a length cmac_tag_bits_ok accepts.
-// Setting a tag length and the state image check both apply it.
-inline constexpr bool tag_length_allowed(uint32_t flags, uint32_t tag_kind, uint32_t bits,
-                                         uint32_t block_bits) noexcept {
-  if (bits > block_bits) return false;
-  return (flags & kFlagTagComputed) == 0 || tag_kind != kTagKindCmac || cmac_tag_bits_ok(bits);
 }
 
 }  // namespace kelm::dstu7624

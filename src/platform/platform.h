@@ -58,4 +58,27 @@ bool file_close(File* f);                                // false when buffered 
 bool file_size(const char* path, uint64_t* size);        // false when the file cannot be queried
 bool file_remove(const char* path);
 
+// Unbuffered files for data another process may have planted: nothing here follows a symbolic
+// link or reparse point. A handle is a file descriptor or a HANDLE; kNoFile is none.
+using FileHandle = intptr_t;
+inline constexpr FileHandle kNoFile = -1;
+// Opens an existing regular file for reading; kNoFile when it is missing, a link or reparse point,
+// not a regular file, or cannot be opened.
+FileHandle file_open_regular(const char* path);
+// Creates a new file for writing, exclusively (kNoFile when the name exists, even as a link),
+// readable by everyone and writable by its owner.
+FileHandle file_create_new(const char* path);
+// Size of an open file; false when it cannot be queried.
+bool file_handle_size(FileHandle f, uint64_t* size);
+// Reads exactly n bytes; false on a short read or an error.
+bool file_read_exact(FileHandle f, void* out, size_t n);
+// Writes all n bytes; false on any error.
+bool file_write_all(FileHandle f, const void* data, size_t n);
+// Closes the handle; false when the close reports an error (data may be lost).
+bool file_close_handle(FileHandle f);
+// True when nothing exists at path or it is a regular file (not a link, reparse point, directory).
+bool file_absent_or_regular(const char* path);
+// Renames from over to, replacing a file at to (a link at to is replaced, never followed).
+bool file_rename_over(const char* from, const char* to);
+
 }  // namespace kelm::platform

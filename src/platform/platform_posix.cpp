@@ -4,6 +4,7 @@
 #include "platform/platform.h"
 #include "platform/alloc_failure.h"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -97,6 +98,70 @@ bool file_size(const char* path, uint64_t* size) {
 }
 
 bool file_remove(const char* path) { return std::remove(path) == 0; }
+
+FileHandle file_open_regular(const char* path) {
+  const int fd = open(path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return kNoFile;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return kNoFile;
+  }
+  return fd;
+}
+
+FileHandle file_create_new(const char* path) {
+  const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) return kNoFile;
+  // The mode is meant exactly: other processes read the file, only its owner replaces it.
+  if (fchmod(fd, 0644) != 0) {
+    close(fd);
+    unlink(path);
+    return kNoFile;
+  }
+  return fd;
+}
+
+bool file_handle_size(FileHandle f, uint64_t* size) {
+  struct stat st {};
+  if (fstat(static_cast<int>(f), &st) != 0 || st.st_size < 0) return false;
+  *size = static_cast<uint64_t>(st.st_size);
+  return true;
+}
+
+bool file_read_exact(FileHandle f, void* out, size_t n) {
+  auto* p = static_cast<unsigned char*>(out);
+  while (n > 0) {
+    const ssize_t got = read(static_cast<int>(f), p, n);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool file_write_all(FileHandle f, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (n > 0) {
+    const ssize_t put = write(static_cast<int>(f), p, n);
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    p += put;
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+bool file_close_handle(FileHandle f) { return close(static_cast<int>(f)) == 0; }
+
+bool file_absent_or_regular(const char* path) {
+  struct stat st {};
+  if (lstat(path, &st) != 0) return errno == ENOENT;
+  return S_ISREG(st.st_mode);
+}
+
+bool file_rename_over(const char* from, const char* to) { return rename(from, to) == 0; }
 
 }  // namespace kelm::platform
 

@@ -81,6 +81,77 @@ bool file_size(const char* path, uint64_t* size) {
 
 bool file_remove(const char* path) { return DeleteFileA(path) != 0; }
 
+static HANDLE native(FileHandle f) { return reinterpret_cast<HANDLE>(f); }
+
+FileHandle file_open_regular(const char* path) {
+  // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, which the attribute test then refuses.
+  // FILE_SHARE_DELETE lets another process rename a new file over this one meanwhile.
+  HANDLE h = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT,
+                         nullptr);
+  if (h == INVALID_HANDLE_VALUE) return kNoFile;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
+      (info.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+    CloseHandle(h);
+    return kNoFile;
+  }
+  return reinterpret_cast<FileHandle>(h);
+}
+
+FileHandle file_create_new(const char* path) {
+  // CREATE_NEW fails on any existing name, a link included; the inherited ACL lets others read.
+  HANDLE h = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
+  return h == INVALID_HANDLE_VALUE ? kNoFile : reinterpret_cast<FileHandle>(h);
+}
+
+bool file_handle_size(FileHandle f, uint64_t* size) {
+  LARGE_INTEGER s;
+  if (!GetFileSizeEx(native(f), &s) || s.QuadPart < 0) return false;
+  *size = static_cast<uint64_t>(s.QuadPart);
+  return true;
+}
+
+bool file_read_exact(FileHandle f, void* out, size_t n) {
+  auto* p = static_cast<unsigned char*>(out);
+  while (n > 0) {
+    const DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD got = 0;
+    if (!ReadFile(native(f), p, chunk, &got, nullptr) || got == 0) return false;
+    p += got;
+    n -= got;
+  }
+  return true;
+}
+
+bool file_write_all(FileHandle f, const void* data, size_t n) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  while (n > 0) {
+    const DWORD chunk = n > 0x40000000u ? 0x40000000u : static_cast<DWORD>(n);
+    DWORD put = 0;
+    if (!WriteFile(native(f), p, chunk, &put, nullptr) || put == 0) return false;
+    p += put;
+    n -= put;
+  }
+  return true;
+}
+
+bool file_close_handle(FileHandle f) { return CloseHandle(native(f)) != 0; }
+
+bool file_absent_or_regular(const char* path) {
+  const DWORD a = GetFileAttributesA(path);
+  if (a == INVALID_FILE_ATTRIBUTES) {
+    const DWORD e = GetLastError();
+    return e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND;
+  }
+  return (a & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) == 0;
+}
+
+bool file_rename_over(const char* from, const char* to) {
+  return MoveFileExA(from, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 }  // namespace kelm::platform
 
 #endif  // _WIN32

@@ -69,16 +69,19 @@ TEST(Lifecycle, OtherReasonsChangeNothing) {
   EXPECT_EQ(before, KelmStartupDirectory);
 }
 
-TEST(Lifecycle, FinaliseFreesTablesAndIsIdempotent) {
+TEST(Lifecycle, FinaliseRunsTheTeardownHookOnce) {
   ASSERT_EQ(1, KelmInitialized);
-  DSTU4145PBStandardTables = kelm::platform::aligned_alloc16(64);
-  ASSERT_NE(nullptr, DSTU4145PBStandardTables);
+  static int hook_calls;
+  hook_calls = 0;
+  const KelmTeardownHook saved = KelmFinalizeHook;
+  KelmFinalizeHook = []() noexcept { ++hook_calls; };
   KelmFinalize();
   EXPECT_EQ(0, KelmInitialized);
-  EXPECT_EQ(nullptr, DSTU4145PBStandardTables);
-  EXPECT_EQ(nullptr, DSTU4145NBStandardTables);
+  EXPECT_EQ(1, hook_calls);
   KelmFinalize();  // already finalised: nothing
   EXPECT_EQ(0, KelmInitialized);
+  EXPECT_EQ(1, hook_calls);
+  KelmFinalizeHook = saved;
   // Attach again, as a fresh load would, so the lock is usable afterwards.
   EXPECT_EQ(1, DllMain(nullptr, 1, nullptr));
   EXPECT_EQ(1, KelmInitialized);

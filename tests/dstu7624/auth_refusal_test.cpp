@@ -253,6 +253,30 @@ TEST(Dstu7624AuthRefusals, EmptyMessagesAndTagLengths) {
   EXPECT_EQ(0, DSTU7624CheckDataGMAC(d, 64, s.get()));
 }
 
+// The refusals that do change the state or the buffer, as the README lists them.
+TEST(Dstu7624AuthRefusals, RefusalsThatChangeTheState) {
+  // A CMAC check under a tag length CMAC does not take computes the tag first and keeps it.
+  auto s = StateAt(kExpectedTag, 128);
+  const Bytes msg = test::RandomBytes(40, 5);
+  test::SetU32(s.get(), DSTU7624_PARAM_TAG_LENGTH, 96);
+  EXPECT_EQ(0, DSTU7624CheckDataCMAC(msg.data(), 8 * msg.size(), s.get()));
+  uint8_t kept[12], cmac[16];
+  ASSERT_EQ(1, DSTU7624GetStateParameters(s.get(), kept, DSTU7624_PARAM_TAG));
+  auto fresh = StateAt(kTagLength, 128);
+  ASSERT_EQ(1, DSTU7624GetDataCMAC(msg.data(), 8 * msg.size(), fresh.get()));
+  ASSERT_EQ(1, DSTU7624GetStateParameters(fresh.get(), cmac, DSTU7624_PARAM_TAG));
+  EXPECT_EQ(Hex(cmac, 12), Hex(kept, 12));
+  // CBC unpadding of an all-zero last block: 0, with the data decrypted and the full length.
+  auto cbc = StateAt(kIv, 128);
+  Bytes data(32, 0), plain = data;
+  ASSERT_EQ(1, DSTU7624EncryptDataCBCMode(data.data(), 256, 256, cbc.get()));
+  test::SetIv(cbc.get(), test::RandomBytes(16, 2));  // the IV StateAt set
+  uint64_t result = 0;
+  EXPECT_EQ(0, DSTU7624DecryptDataCBCMode(data.data(), 256, 1, &result, cbc.get()));
+  EXPECT_EQ(256u, result);
+  EXPECT_EQ(Hex(plain), Hex(data));
+}
+
 TEST(Dstu7624AuthRefusals, RestoredImageWithoutRoutinesIsRefused) {
   // An image holding block size and key flag but no routines flag is refused whole, so no mode
   // of this family can reach a routine that was not chosen.

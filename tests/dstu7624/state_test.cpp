@@ -293,26 +293,22 @@ TEST(Dstu7624State, ForgedImagesAreRefusedWhole) {
       {"key without routines", [](ImageHeader& h) { h.flags &= ~kFlagRoutines; }},
       {"routines without block size", [](ImageHeader& h) { h.flags &= ~kFlagBlockSize; }},
       {"iv without block size", [](ImageHeader& h) { h.flags = kFlagTables | kFlagIv; }},
-      // The tag-length rule of setting a tag length: a computed CMAC tag of a length CMAC refuses.
-      {"CMAC tag of 100 bits", [](ImageHeader& h) {
-         h.flags |= kFlagTagLength | kFlagTagComputed;
-         h.tag_kind = kTagKindCmac;
-         h.tag_bits = 100;
-       }},
   };
   test::StatePtr target(DSTU7624AcquireState());
   for (const auto& [name, edit] : cases) {
     const Bytes image = forged(edit);
     ExpectRefused(target.get(), [&] { return DSTU7624SetStateParameters(target.get(), image.data(), DSTU7624_PARAM_IMAGE); }, name);
   }
-  // The same length with a GMAC tag, or with no tag computed yet, is one a state can hold.
-  for (const uint32_t flags : {kFlagTagLength | kFlagTagComputed, kFlagTagLength}) {
-    const Bytes gmac = forged([&](ImageHeader& h) {
-      h.flags |= flags;
-      h.tag_kind = flags & kFlagTagComputed ? kTagKindGmac : kTagKindCmac;
-      h.tag_bits = 100;
-    });
-    EXPECT_EQ(1, DSTU7624SetStateParameters(target.get(), gmac.data(), DSTU7624_PARAM_IMAGE)) << flags;
+  // Any tag length up to the block loads, whatever the tag kind: a CMAC computed under a tag
+  // length of 100 bits (which the CMAC check would refuse) is a state this library writes.
+  {
+    auto cmac100 = test::MakeState(256, 512, test::RandomBytes(64, 1), test::RandomBytes(32, 2));
+    ASSERT_EQ(1, SetU32(cmac100.get(), DSTU7624_PARAM_TAG_LENGTH, 100));
+    const Bytes msg = test::RandomBytes(40, 3);
+    ASSERT_EQ(1, DSTU7624GetDataCMAC(msg.data(), 8 * msg.size(), cmac100.get()));
+    const Bytes own = test::Snapshot(cmac100.get());
+    ASSERT_EQ(1, DSTU7624SetStateParameters(target.get(), own.data(), DSTU7624_PARAM_IMAGE));
+    EXPECT_EQ(own, test::Snapshot(target.get()));
   }
   // Routine indices from an image are never used: they are chosen again from the sizes.
   Bytes image = good;

@@ -98,11 +98,8 @@ void DSTU4145PBLadderMul(const DSTU4145State* state, const DSTU4145Point& Q, con
   LadderWork v;
   std::memset(v.k, 0, sizeof v.k);
   std::memcpy(v.k, k, w * sizeof(uint32_t));
-  if (DSTU4145IsZero(v.k, w) != 0) {  // k = 0: the point at infinity, x = 0
-    std::memset(out, 0, kWords * sizeof(uint32_t));
-    platform::wipe(v.k, sizeof v.k);
-    return;
-  }
+  // No test of k for zero: that would branch on the secret. The fixed scan of k = 0 ends with
+  // Z1 = 0, and the inverse of 0 being 0, gives x = 0 (the point at infinity) all the same.
   uint32_t x[kWords] = {};
   std::memcpy(x, Q.X, w * sizeof(uint32_t));
   ladder(v, x, state->curve.B, f);

@@ -1,18 +1,15 @@
-// Normal-basis scalar multiplication by signed digits (h = 3k) and the membership and order check.
+// Normal-basis scalar multiplication by signed digits (h = 3k), computed in the permuted field
+// form (one mapping in, one out), and the membership and order check.
 #include <cstring>
 
 #include "dstu4145/curve/nb_point.h"
 #include "dstu4145/curve/nb_point_ops.h"
+#include "dstu4145/curve/nb_point_perm.h"
+#include "platform/platform.h"
 
 namespace kelm::dstu4145 {
 
 namespace nf = nb_formulas;
-
-namespace {
-
-inline uint32_t bit(const uint32_t* x, uint32_t i) { return (x[i / 32] >> (i % 32)) & 1; }
-
-}  // namespace
 
 void DSTU4145NBScalarMul(const DSTU4145NBField& field, DSTU4145NBWork* work, DSTU4145Point* p,
                          const uint32_t* k, const DSTU4145CurveContext& ctx,
@@ -27,9 +24,14 @@ void DSTU4145NBScalarMul(const DSTU4145NBField& field, DSTU4145NBWork* work, DST
     if (out != p) std::memcpy(out, p, sizeof *out);
     return;
   }
-  NBPointOps::P P;
-  nf::to_affine(f, NBPointOps::load(*p), P);
-  NBPointOps::store(P, p);
+  NBPermCurve pc;
+  nb_perm_curve_init(field, ctx, &pc);
+  NBPermPoint P;
+  nb_perm_load(pc, p->X, p->Y, p->Z, &P);
+  if (!DSTU4145NBIsOne(p->Z, m)) {
+    nb_perm_to_affine(pc, P, &P);
+    nb_perm_store(pc, P, p->X, p->Y, p->Z);
+  }
 
   // h = 3k over w words of k, with the carry in word w.
   uint32_t h[kElementWords + 1] = {};
@@ -42,12 +44,12 @@ void DSTU4145NBScalarMul(const DSTU4145NBField& field, DSTU4145NBWork* work, DST
   h[w] = static_cast<uint32_t>(carry);
   const uint32_t t = DSTU4145BitLength(h, w + 1) - 1;
 
-  NBPointOps::P acc;
-  nf::scalar_mul_loop(
-      f, P, t, [&h](uint32_t i) { return bit(h, i); },
-      [k, w](uint32_t i) { return i < 32 * w ? bit(k, i) : 0u; }, acc);
+  NBPermPoint acc;
+  nb_perm_scalar_mul(pc, P, h, k, w, t, &acc);
   if (out != p) std::memcpy(out->n, p->n, sizeof out->n);
-  NBPointOps::store(acc, out);
+  nb_perm_store(pc, acc, out->X, out->Y, out->Z);
+  kelm::platform::wipe(h, sizeof h);
+  kelm::platform::wipe(&acc, sizeof acc);
 }
 
 uint32_t DSTU4145NBCheckPoint(const DSTU4145NBField& field, DSTU4145NBWork* work,

@@ -1,8 +1,11 @@
-// Normal-basis inversion by an Itoh-Tsujii chain whose doubling steps are rotations, and the
-// quadratic solver. The product of this CPU is taken once per call.
+// Normal-basis inversion: the Itoh-Tsujii chain of intermediates whose doubling steps are
+// rotations, and the inverse itself, computed in the permuted form; the quadratic solver. The
+// product of this CPU is taken once per call.
 #include <cstring>
 
 #include "dstu4145/field/nb_field.h"
+#include "dstu4145/field/nb_perm.h"
+#include "platform/platform.h"
 
 namespace kelm::dstu4145 {
 
@@ -28,21 +31,6 @@ void invert_chain(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint
   mul(field, work, t, r, work->chain_intermediate[i]);
 }
 
-void invert(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x, uint32_t* out,
-            NbMul mul) {
-  const uint32_t m = field.m;
-  const uint32_t len = field.chain_length;
-  invert_chain(field, work, x, mul);
-  uint32_t acc[kElementWords], r[kElementWords];
-  DSTU4145NBRotate(work->chain_intermediate[0], acc, m, field.chain_remainder[0]);
-  for (uint32_t u = 1; u + 1 < len; ++u) {
-    DSTU4145NBRotate(work->chain_intermediate[u], r, m, field.chain_remainder[u]);
-    mul(field, work, acc, r, acc);
-  }
-  mul(field, work, acc, work->chain_intermediate[len - 1], acc);  // x^(2^(m-1) - 1)
-  DSTU4145NBSquare(acc, out, m);
-}
-
 }  // namespace
 
 void DSTU4145NBInvertChain(const DSTU4145NBField& field, DSTU4145NBWork* work,
@@ -50,9 +38,17 @@ void DSTU4145NBInvertChain(const DSTU4145NBField& field, DSTU4145NBWork* work,
   invert_chain(field, work, x, nb_mul_for_this_cpu());
 }
 
-void DSTU4145NBInvert(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x,
+void DSTU4145NBInvert(const DSTU4145NBField& field, DSTU4145NBWork*, const uint32_t* x,
                       uint32_t* out) noexcept {
-  invert(field, work, x, out, nb_mul_for_this_cpu());
+  // The same element as the chain above followed by its remainders gives, at a fraction of the
+  // cost: the permuted form's products are about a tenth of DSTU4145NBMul.
+  NBPermField f;
+  nb_perm_init(field, &f);
+  uint64_t a[kNBPermWords];
+  nb_perm_from_nb(f, x, a);
+  nb_perm_inv(f, a, a);
+  nb_perm_to_nb(f, a, out);
+  kelm::platform::wipe(a, sizeof a);
 }
 
 uint8_t DSTU4145NBSolveQuad(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* v,
@@ -73,7 +69,7 @@ uint8_t DSTU4145NBSolveQuad(const DSTU4145NBField& field, DSTU4145NBWork* work, 
     std::memcpy(y, v, sizeof y);
   } else {
     DSTU4145NBSquare(u, t, m);
-    invert(field, work, t, t, mul);
+    DSTU4145NBInvert(field, work, t, t);
     mul(field, work, t, v, y);  // y = v / u^2
   }
   if (DSTU4145NBTrace(y, m) == 1) {

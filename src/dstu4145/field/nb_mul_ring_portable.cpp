@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dstu4145/field/nb_mul_ring.h"
+#include "dstu4145/field/nb_perm_core.h"
 
 namespace kelm::dstu4145 {
 
@@ -11,19 +12,11 @@ namespace nb_ring {
 
 namespace {
 
-inline uint64_t reverse64(uint64_t v) {
-  v = __builtin_bswap64(v);
-  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  return v;
-}
-
 // X |= X mirrored: bit t -> bit p - t (X holding bits 1..m only). Reversing the 64n-bit string sends t to 64n - 1 - t; a
 // right shift by 64n - 1 - p then gives p - t.
 void add_mirror(uint64_t* X, uint32_t p, uint32_t n) {
   uint64_t R[kRingWords + 1];
-  for (uint32_t i = 0; i < n; ++i) R[i] = reverse64(X[n - 1 - i]);
+  for (uint32_t i = 0; i < n; ++i) R[i] = nb_perm::reverse64(X[n - 1 - i]);
   R[n] = 0;
   const uint32_t sh = 64 * n - 1 - p;  // < 64: p > 64(n - 1)
   for (uint32_t i = 0; i < n; ++i) X[i] |= sh == 0 ? R[i] : (R[i] >> sh) | (R[i + 1] << (64 - sh));

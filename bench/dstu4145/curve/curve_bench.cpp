@@ -146,14 +146,14 @@ Setup& SetupFor(int index) {
 }
 
 bool NeedsClmul(benchmark::State& bs, bool portable) {
-  if (!portable && !kelm::cpu::has_clmul()) {
-    bs.SkipWithError("no PCLMULQDQ: this CPU's product is the portable one");
+  if (!portable && !pb_fast_available()) {
+    bs.SkipWithError("no fast product on this CPU: it runs the portable one");
     return true;
   }
   return false;
 }
 
-enum Op { kMul, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWindowed, kLadder, kBuildJoint };
+enum Op { kMul, kMulBasis, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWindowed, kLadder, kBuildJoint, kBuildBaseAffine };
 
 template <Op kOp, bool kPortable>
 void BM_Curve(benchmark::State& bs, int index) {
@@ -167,9 +167,19 @@ void BM_Curve(benchmark::State& bs, int index) {
   if (c.m % 32) a[c.m / 32] &= (1u << (c.m % 32)) - 1;  // field elements below 2^m
   if (c.m % 32) b[c.m / 32] &= (1u << (c.m % 32)) - 1;
   const comb::PbFieldOps pb = comb::MakePbOps(st, kPortable);
-  const comb::NbFieldOps nb = c.normal ? comb::MakeNbOps(st, kPortable) : comb::NbFieldOps{};
+  // Normal basis: mul_basis is DSTU4145NBMul.
+  const comb::NbFieldOps nb_basis = c.normal ? comb::MakeNbOps(st, kPortable) : comb::NbFieldOps{};
+  const comb::NbFieldOps nb = nb_basis;
+  if (c.normal && kOp != kMulBasis) {
+    nb.FromBasis(a, a);
+    nb.FromBasis(b, b);
+  }
   for (auto _ : bs) {
     switch (kOp) {
+      case kMulBasis:  // normal basis only
+        nb_basis.Mul(out, a, b);
+        a[0] ^= out[0];
+        break;
       case kMul:
         if (c.normal) {
           nb.Mul(out, a, b);
@@ -220,6 +230,9 @@ void BM_Curve(benchmark::State& bs, int index) {
         break;
       case kLadder:  // polynomial basis only
         DSTU4145PBLadderMul(&st, st.Q, st.d, out);
+        break;
+      case kBuildBaseAffine:
+        (c.normal ? DSTU4145NBBuildBaseAffine : DSTU4145PBBuildBaseAffine)(&st);
         break;
       case kBuildJoint:
         (c.normal ? DSTU4145NBBuildJointTable : DSTU4145PBBuildJointTable)(&st);
@@ -277,22 +290,24 @@ void Register() {
     const char* op;
     void (*fast)(benchmark::State&, int);
     void (*portable)(benchmark::State&, int);
-    bool pb_only;
+    bool pb_only, nb_only;
   };
   const Entry entries[] = {
-      {"mul", BM_Curve<kMul, false>, BM_Curve<kMul, true>, false},
-      {"sqr", BM_Curve<kSqr, false>, BM_Curve<kSqr, true>, false},
-      {"inv", BM_Curve<kInv, false>, BM_Curve<kInv, true>, false},
-      {"comb", BM_Curve<kComb, false>, BM_Curve<kComb, true>, false},
-      {"joint", BM_Curve<kJoint, false>, BM_Curve<kJoint, true>, false},
-      {"comb_projective", BM_Curve<kCombProjective, false>, nullptr, false},
-      {"joint_windowed", BM_Curve<kJointWindowed, false>, nullptr, false},
-      {"ladder", BM_Curve<kLadder, false>, nullptr, true},
-      {"build_joint_table", BM_Curve<kBuildJoint, false>, nullptr, false},
+      {"mul", BM_Curve<kMul, false>, BM_Curve<kMul, true>, false, false},
+      {"mul_basis", BM_Curve<kMulBasis, false>, BM_Curve<kMulBasis, true>, false, true},
+      {"sqr", BM_Curve<kSqr, false>, BM_Curve<kSqr, true>, false, false},
+      {"inv", BM_Curve<kInv, false>, BM_Curve<kInv, true>, false, false},
+      {"comb", BM_Curve<kComb, false>, BM_Curve<kComb, true>, false, false},
+      {"joint", BM_Curve<kJoint, false>, BM_Curve<kJoint, true>, false, false},
+      {"comb_projective", BM_Curve<kCombProjective, false>, nullptr, false, false},
+      {"joint_windowed", BM_Curve<kJointWindowed, false>, nullptr, false, false},
+      {"ladder", BM_Curve<kLadder, false>, nullptr, true, false},
+      {"build_joint_table", BM_Curve<kBuildJoint, false>, nullptr, false, false},
+      {"build_base_affine", BM_Curve<kBuildBaseAffine, false>, nullptr, false, false},
   };
   for (const Entry& e : entries) {
     for (int i = 0; i < static_cast<int>(std::size(kCurves)); ++i) {
-      if (e.pb_only && kCurves[i].normal) continue;
+      if ((e.pb_only && kCurves[i].normal) || (e.nb_only && !kCurves[i].normal)) continue;
       const std::string sfx = std::string("/") + kCurves[i].name;
       benchmark::RegisterBenchmark((std::string(e.op) + "/fast" + sfx).c_str(), e.fast, i);
       if (e.portable)

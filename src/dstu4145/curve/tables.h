@@ -40,14 +40,16 @@ void DSTU4145PBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t*
 void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,
                         uint32_t* out) noexcept;
 
-// Internal forms (fields after nb_work), same results with fewer field operations. The comb
-// multiplication uses state->comb_affine, the affine copy of the comb table, when it was made
-// from the state's comb table; the joint multiplication uses it with state->comb_q_affine, the
-// affine comb table of Q, for s and r below 2^min(8t, m). Otherwise both run over the projective
-// tables alone (the functions below).
-// The base-table builders make comb_affine; a caller that copies a comb table into the state
-// from elsewhere calls DSTU4145PBBuildBaseAffine / DSTU4145NBBuildBaseAffine afterwards. The
-// joint-table builders make comb_q_affine.
+// Internal forms (fields after nb_work), same results with fewer field operations: affine tables
+// added by complete mixed additions. The comb
+// multiplication uses state->comb_affine (the comb table) with state->comb_upper_affine (2^h
+// times its entries, h = (t + 1) / 2: half the doublings) when they were made from the state's
+// comb table; the joint multiplication uses comb_affine with state->comb_q_affine, the affine
+// comb table of Q, for s and r below 2^min(8t, m). Otherwise both run over the projective tables
+// alone (the functions below). The base-table builders make comb_affine and comb_upper_affine;
+// a caller that copies a comb table into the state from elsewhere calls
+// DSTU4145PBBuildBaseAffine / DSTU4145NBBuildBaseAffine afterwards. The joint-table builders make
+// comb_q_affine.
 void DSTU4145PBBuildBaseAffine(DSTU4145State* state) noexcept;
 void DSTU4145NBBuildBaseAffine(DSTU4145State* state) noexcept;
 

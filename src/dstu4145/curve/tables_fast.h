@@ -47,6 +47,9 @@ struct PbFieldOps {
     r[0] = 1;
   }
   uint32_t Words() const { return field->w; }
+  // Elements are kept in the basis itself.
+  void FromBasis(uint32_t* r, const uint32_t* a) const { std::memmove(r, a, sizeof(Element)); }
+  void ToBasis(uint32_t* r, const uint32_t* a) const { std::memmove(r, a, sizeof(Element)); }
 };
 
 // The products of this CPU, or the portable ones (the benchmark compares the two).
@@ -70,6 +73,8 @@ struct NbFieldOps {
   void Inv(uint32_t* r, const uint32_t* a) const { DSTU4145NBInvert(*field, work, a, r); }
   void SetOne(uint32_t* r) const { DSTU4145NBSetOne(r, m); }
   uint32_t Words() const { return (m + 31) / 32; }
+  void FromBasis(uint32_t* r, const uint32_t* a) const { std::memmove(r, a, sizeof(Element)); }
+  void ToBasis(uint32_t* r, const uint32_t* a) const { std::memmove(r, a, sizeof(Element)); }
 };
 
 NbFieldOps MakeNbOps(const DSTU4145State& state, bool portable = false) noexcept;
@@ -217,7 +222,7 @@ inline bool SourceIs(const DSTU4145AffineComb& table, const uint32_t* X, const u
          std::memcmp(table.source + 40, Z, 80) == 0;
 }
 
-// Affine comb table of the affine point (x, y): entry 2^r = 2^(r t) (x, y) by t doublings each,
+// Affine comb table of the affine point (x, y), in the policy's form: entry 2^r = 2^(r t) (x, y) by t doublings each,
 // entry a + b (a a power of two, b < a) by a complete addition, in batches of one inversion.
 template <class F>
 void BuildAffineComb(const F& f, const uint32_t* x, const uint32_t* y, uint32_t t,
@@ -257,15 +262,6 @@ void BuildAffineComb(const F& f, const uint32_t* x, const uint32_t* y, uint32_t 
   }
 }
 
-// Affine copy of the projective comb table `comb` (entries 1..255).
-template <class F>
-void AffineCopyOf(const F& f, const DSTU4145CombTable& comb, DSTU4145AffineComb* out) {
-  uint8_t index[255];
-  for (uint32_t i = 0; i < 255; ++i) index[i] = static_cast<uint8_t>(i + 1);
-  std::memset(out->at_infinity, 0, sizeof out->at_infinity);
-  ToAffine(f, &comb.entry[1], index, 255, out);
-}
-
 // p += entry c of the table (nothing for c = 0 or an entry at infinity).
 template <class F>
 void AddEntry(const F& f, DSTU4145TableEntry* p, const DSTU4145AffineComb& table, uint32_t c) {
@@ -300,6 +296,36 @@ void AffineOf(const F& f, const DSTU4145TableEntry& p, uint32_t* x, uint32_t* y)
   if (y != nullptr) {
     f.Mul(i2, i2, i);
     f.Mul(y, p.Y, i2);
+  }
+}
+
+// AffineOf with x and y mapped back into the basis.
+template <class F>
+void AffineOut(const F& f, const DSTU4145TableEntry& p, uint32_t* x, uint32_t* y) {
+  Element ax, ay;
+  AffineOf(f, p, ax, y != nullptr ? ay : nullptr);
+  f.ToBasis(x, ax);
+  if (y != nullptr) f.ToBasis(y, ay);
+}
+
+// Affine copy of the projective comb table `comb` (entries 1..255, in the basis), in batches
+// mapped into the policy's form.
+template <class F>
+void AffineCopyOf(const F& f, const DSTU4145CombTable& comb, DSTU4145AffineComb* out) {
+  constexpr uint32_t kBatch = 32;
+  DSTU4145TableEntry batch[kBatch];
+  uint8_t index[kBatch];
+  std::memset(out->at_infinity, 0, sizeof out->at_infinity);
+  for (uint32_t c0 = 1; c0 < 256; c0 += kBatch) {
+    const uint32_t count = 256 - c0 < kBatch ? 256 - c0 : kBatch;
+    for (uint32_t i = 0; i < count; ++i) {
+      const DSTU4145TableEntry& e = comb.entry[c0 + i];
+      f.FromBasis(batch[i].X, e.X);
+      f.FromBasis(batch[i].Y, e.Y);
+      f.FromBasis(batch[i].Z, e.Z);
+      index[i] = static_cast<uint8_t>(c0 + i);
+    }
+    ToAffine(f, batch, index, count, out);
   }
 }
 
@@ -384,7 +410,7 @@ void CombMulAffine(const F& f, const DSTU4145State& s, uint32_t* out, uint32_t w
   std::memcpy(local, cols, used * sizeof(uint32_t));
   DSTU4145TableEntry acc;
   CombEvaluate(f, s.comb_affine, local, &s.comb_upper_affine, local + h, h, &acc);
-  AffineOf(f, acc, out, x_only != 0 ? nullptr : out + 20);
+  AffineOut(f, acc, out, x_only != 0 ? nullptr : out + 20);
   kelm::platform::wipe(&acc, sizeof acc);
   kelm::platform::wipe(local, sizeof local);
 }

@@ -31,6 +31,7 @@ struct NbPoints {
   static constexpr bool kAccumulatorOut = false;
   const DSTU4145State* state;
   comb::NbFieldOps field;
+  comb::NbFieldOps fast;
 
   void Double(DSTU4145Point* p) const {
     DSTU4145Point r;
@@ -49,7 +50,10 @@ struct NbPoints {
   }
 };
 
-NbPoints PointsOf(const DSTU4145State* state) { return {state, comb::MakeNbOps(*state)}; }
+NbPoints PointsOf(const DSTU4145State* state) {
+  const comb::NbFieldOps ops = comb::MakeNbOps(*state);
+  return {state, ops, ops};
+}
 
 }  // namespace
 
@@ -69,11 +73,13 @@ void DSTU4145NBBuildJointTable(DSTU4145State* state) noexcept {
 void DSTU4145NBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept {
   projective::CombMulAny(PointsOf(state), *state, out, which, x_only);
+  projective::WipeCombStack();
 }
 
 void DSTU4145NBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
                                  uint32_t x_only) noexcept {
   projective::CombMul(PointsOf(state), *state, out, which, x_only);
+  projective::WipeCombStack();
 }
 
 void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,

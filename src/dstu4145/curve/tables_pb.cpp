@@ -31,6 +31,7 @@ struct PbPoints {
   static constexpr bool kAccumulatorOut = true;
   const DSTU4145State* state;
   comb::PbFieldOps field;
+  comb::PbFieldOps fast;
 
   void Double(DSTU4145Point* p) const { DSTU4145PBDoubleTabled(state, *p, p); }
   void Add(const DSTU4145Point& a, const DSTU4145Point& b, DSTU4145Point* out) const {
@@ -41,7 +42,10 @@ struct PbPoints {
   }
 };
 
-PbPoints PointsOf(const DSTU4145State* state) { return {state, comb::MakePbOps(*state)}; }
+PbPoints PointsOf(const DSTU4145State* state) {
+  const comb::PbFieldOps ops = comb::MakePbOps(*state);
+  return {state, ops, ops};
+}
 
 }  // namespace
 
@@ -71,11 +75,13 @@ void DSTU4145PBBuildJointTable(DSTU4145State* state) noexcept {
 void DSTU4145PBCombMul(DSTU4145State* state, uint32_t* out, uint32_t which,
                        uint32_t x_only) noexcept {
   projective::CombMulAny(PointsOf(state), *state, out, which, x_only);
+  projective::WipeCombStack();
 }
 
 void DSTU4145PBCombMulProjective(DSTU4145State* state, uint32_t* out, uint32_t which,
                                  uint32_t x_only) noexcept {
   projective::CombMul(PointsOf(state), *state, out, which, x_only);
+  projective::WipeCombStack();
 }
 
 void DSTU4145PBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t* r,

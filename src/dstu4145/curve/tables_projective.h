@@ -10,6 +10,7 @@
 
 #include "dstu4145/curve/tables.h"
 #include "dstu4145/curve/tables_fast.h"
+#include "core/record.h"
 #include "platform/platform.h"
 
 namespace kelm::dstu4145::projective {
@@ -174,8 +175,17 @@ void JointMul(const Pts& pts, const DSTU4145State& st, const uint32_t* s, const 
   }
 }
 
-// The entry points of both bases over their point policy. Pts::kAccumulatorOut: the joint
-// multiplication writes the accumulator's Y and Z after x (out holds 60 words).
+// Overwrites the stack below the caller's frame deep enough for a comb multiplication and the
+// field operations under it: their frames held points that follow the secret scalar's columns.
+KELM_NOINLINE inline void WipeCombStack() noexcept {
+  unsigned char scratch[8 * kStackWipeBytes];
+  kelm::platform::wipe(scratch, sizeof scratch);
+}
+
+// The entry points of both bases over their point policy: pts.field computes over the
+// projective tables, pts.fast over the affine ones (its own element form, mapped at the ends).
+// Pts::kAccumulatorOut: the joint multiplication writes the accumulator's Y and Z after x (out
+// holds 60 words).
 
 // Affine copies of the comb table and its upper table, marked with what they were made from
 // (comb entry 1 and t).
@@ -186,7 +196,7 @@ void BuildBaseAffine(const Pts& pts, DSTU4145State* s) {
   std::memset(s->comb_affine.source, 0, sizeof s->comb_affine.source);
   std::memset(s->comb_upper_affine.source, 0, sizeof s->comb_upper_affine.source);
   if (t < 1 || t > 76) return;
-  const bool upper = comb::AffineTablesOf(pts.field, s->comb, t, &s->comb_affine,
+  const bool upper = comb::AffineTablesOf(pts.fast, s->comb, t, &s->comb_affine,
                                           &s->comb_upper_affine);
   comb::SetSource(&s->comb_affine, p.X, p.Y, p.Z, t);
   if (upper) comb::SetSource(&s->comb_upper_affine, p.X, p.Y, p.Z, t);
@@ -198,7 +208,10 @@ void BuildJointTables(const Pts& pts, DSTU4145State* s) {
   BuildJointTable(pts, s);
   const DSTU4145TableEntry& q = s->joint.entry[8];
   const uint32_t t = CombWidth(*s);
-  comb::BuildAffineComb(pts.field, q.X, q.Y, t, &s->comb_q_affine);
+  comb::Element x, y;
+  pts.fast.FromBasis(x, q.X);
+  pts.fast.FromBasis(y, q.Y);
+  comb::BuildAffineComb(pts.fast, x, y, t, &s->comb_q_affine);
   comb::SetSource(&s->comb_q_affine, q.X, q.Y, q.Z, t);
 }
 
@@ -208,7 +221,7 @@ template <class Pts>
 void CombMulAny(const Pts& pts, const DSTU4145State& s, uint32_t* out, uint32_t which,
                 uint32_t x_only) {
   if (comb::BaseAffineReady(s)) {
-    comb::CombMulAffine(pts.field, s, out, which, x_only);
+    comb::CombMulAffine(pts.fast, s, out, which, x_only);
   } else {
     CombMul(pts, s, out, which, x_only);
   }
@@ -220,13 +233,15 @@ template <class Pts>
 void JointMulAny(const Pts& pts, const DSTU4145State& st, const uint32_t* s, const uint32_t* r,
                  uint32_t* out, bool windowed_only) {
   DSTU4145TableEntry acc;
-  if (windowed_only || !comb::JointAffineReady(st) ||
-      !comb::JointMulAffine(pts.field, st, s, r, &acc)) {
+  if (!windowed_only && comb::JointAffineReady(st) &&
+      comb::JointMulAffine(pts.fast, st, s, r, &acc)) {
+    comb::AffineOut(pts.fast, acc, out, nullptr);
+  } else {
     DSTU4145Point p;
     JointMul(pts, st, s, r, &p);
     Store(&acc, p);
+    comb::AffineOf(pts.field, acc, out, nullptr);
   }
-  comb::AffineOf(pts.field, acc, out, nullptr);
   if (Pts::kAccumulatorOut) {
     std::memcpy(out + 20, acc.Y, sizeof acc.Y);
     std::memcpy(out + 40, acc.Z, sizeof acc.Z);

@@ -240,6 +240,9 @@ class Curve {
 
   uint32_t t() const { return state->comb_width; }
 
+  // An element of the internal affine tables in the basis.
+  Words FromTable(const uint32_t* e) const { return W(e); }
+
   const StandardCurve& sc;
   std::unique_ptr<DSTU4145State> state;
   std::unique_ptr<DSTU4145NBField> nb_field;
@@ -298,11 +301,11 @@ TEST_P(Tables, CombEntriesAreSumsOfTheRowPoints) {
       if ((e >> r) & 1) sum = c.Add(sum, row[r]);
     ASSERT_EQ(sum, c.Affine(c.state->comb.entry[e])) << e;
     // The affine copy holds the same points, the upper table 2^h times them.
-    ASSERT_EQ(sum.x, W(c.state->comb_affine.x[e])) << e;
-    ASSERT_EQ(sum.y, W(c.state->comb_affine.y[e])) << e;
+    ASSERT_EQ(sum.x, c.FromTable(c.state->comb_affine.x[e])) << e;
+    ASSERT_EQ(sum.y, c.FromTable(c.state->comb_affine.y[e])) << e;
     const Pt upper = c.Times(Bit((t + 1) / 2), sum);
-    ASSERT_EQ(upper.x, W(c.state->comb_upper_affine.x[e])) << e;
-    ASSERT_EQ(upper.y, W(c.state->comb_upper_affine.y[e])) << e;
+    ASSERT_EQ(upper.x, c.FromTable(c.state->comb_upper_affine.x[e])) << e;
+    ASSERT_EQ(upper.y, c.FromTable(c.state->comb_upper_affine.y[e])) << e;
   }
 }
 

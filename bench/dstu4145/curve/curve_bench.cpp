@@ -3,7 +3,9 @@
 // and joint multiplication s P + r Q, each with this CPU's (carry-less) field product and with the
 // portable one; the multiplications over the projective tables, the x-only ladder and the joint
 // table build with this CPU's (all portable under KELM_CPU=portable). After the run the ratios to
-// the field product of the same run are printed (medians with --benchmark_repetitions).
+// the field product of the same run are printed (medians with --benchmark_repetitions). In
+// normal basis the product is that of the permuted form the point arithmetic runs in; mul_basis
+// is DSTU4145NBMul.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -158,7 +160,9 @@ enum Op { kMul, kMulBasis, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWin
 template <Op kOp, bool kPortable>
 void BM_Curve(benchmark::State& bs, int index) {
   const CurveCase& c = kCurves[index];
-  if (NeedsClmul(bs, kPortable)) return;
+  constexpr bool kHasPortableTwin = kOp == kMul || kOp == kMulBasis || kOp == kSqr ||
+                                    kOp == kInv || kOp == kComb || kOp == kJoint;
+  if (kHasPortableTwin && NeedsClmul(bs, kPortable)) return;
   Setup& setup = SetupFor(index);
   DSTU4145State& st = *setup.state;
   uint32_t a[20], b[20], out[60];
@@ -167,9 +171,10 @@ void BM_Curve(benchmark::State& bs, int index) {
   if (c.m % 32) a[c.m / 32] &= (1u << (c.m % 32)) - 1;  // field elements below 2^m
   if (c.m % 32) b[c.m / 32] &= (1u << (c.m % 32)) - 1;
   const comb::PbFieldOps pb = comb::MakePbOps(st, kPortable);
-  // Normal basis: mul_basis is DSTU4145NBMul.
+  // Normal basis: the point arithmetic runs in the permuted form; the product in the basis
+  // itself (DSTU4145NBMul) is mul_basis.
   const comb::NbFieldOps nb_basis = c.normal ? comb::MakeNbOps(st, kPortable) : comb::NbFieldOps{};
-  const comb::NbFieldOps nb = nb_basis;
+  const comb::NbPermOps nb = c.normal ? comb::MakeNbPermOps(st, kPortable) : comb::NbPermOps{};
   if (c.normal && kOp != kMulBasis) {
     nb.FromBasis(a, a);
     nb.FromBasis(b, b);
@@ -260,22 +265,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     }
   }
+  // The median of a name when there is one, else its single run, else 0.
+  double Time(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    auto it = times_.find(name);
+    return it == times_.end() ? 0.0 : it->second;
+  }
   void PrintRatios() const {
     std::printf("\nRatios in units of one field product of the same run:\n");
     for (const auto& c : kCurves) {
       for (const char* kind : {"fast", "portable"}) {
         const std::string sfx = std::string("/") + kind + "/" + c.name;
-        auto t = [&](const char* op) {
-          const std::string name = std::string(op) + sfx;
-          if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-          auto it = times_.find(name);
-          return it == times_.end() ? 0.0 : it->second;
-        };
+        auto t = [&](const char* op) { return Time(op + sfx); };
         const double mul = t("mul");
         if (mul <= 0) continue;
         std::printf("  %-6s %-8s comb %5.0f  joint %5.0f  square %4.2f  inversion %5.1f", c.name,
                     kind, t("comb") / mul, t("joint") / mul, t("sqr") / mul, t("inv") / mul);
-        if (t("ladder") > 0) std::printf("  ladder %5.0f", t("ladder") / mul);
+        // The ladder runs with this CPU's products: the fast ones unless KELM_CPU=portable.
+        const double ladder = Time(std::string("ladder/this_cpu/") + c.name);
+        const bool this_cpu = (std::strcmp(kind, "fast") == 0) == pb_fast_available();
+        if (ladder > 0 && this_cpu) std::printf("  ladder %5.0f", ladder / mul);
         std::printf("\n");
       }
     }
@@ -309,7 +318,10 @@ void Register() {
     for (int i = 0; i < static_cast<int>(std::size(kCurves)); ++i) {
       if ((e.pb_only && kCurves[i].normal) || (e.nb_only && !kCurves[i].normal)) continue;
       const std::string sfx = std::string("/") + kCurves[i].name;
-      benchmark::RegisterBenchmark((std::string(e.op) + "/fast" + sfx).c_str(), e.fast, i);
+      // Without a portable twin the entry runs with this CPU's products (KELM_CPU=portable
+      // makes them portable).
+      const char* kind = e.portable ? "/fast" : "/this_cpu";
+      benchmark::RegisterBenchmark((std::string(e.op) + kind + sfx).c_str(), e.fast, i);
       if (e.portable)
         benchmark::RegisterBenchmark((std::string(e.op) + "/portable" + sfx).c_str(), e.portable,
                                      i);

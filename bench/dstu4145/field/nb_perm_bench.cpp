@@ -2,7 +2,7 @@
 // mapped bit by bit into GF(2)[z]/(z^(2m+1) - 1)) against the permuted form (elements kept
 // mapped; one (m + 1) x (2m + 2)-bit product and a fold), carry-less and portable, with the
 // polynomial-basis product of the same degree beside them; squares, inversions, the mapping in
-// and out, and a point doubling in both forms. Items are operations.
+// and out, a point doubling in both forms and the scalar multiplication. Items are operations.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,12 +59,13 @@ struct Nb {
   NBPermElement pa, pb, pr;
 };
 
-// kind 0: ring comb, 1: ring clmul (DSTU4145NBMul's paths before the permuted form).
+// kind 0: ring comb, 1: ring clmul (DSTU4145NBMul's paths before the permuted form), 2: the
+// product through the permuted form on 20-word elements (DSTU4145NBMul now).
 template <int kKind>
 void BM_RingMul(benchmark::State& state) {
   if (Unavailable(state, kKind == 1)) return;
   Nb s(kDegrees[state.range(0)]);
-  NbMul mul = &nb_mul_ring_portable;
+  NbMul mul = kKind == 2 ? &nb_mul_perm : &nb_mul_ring_portable;
 #if KELM_HAVE_CLMUL
   if (kKind == 1) mul = &nb_mul_ring_clmul;
 #endif
@@ -167,12 +168,31 @@ void BM_Double(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 
+// DSTU4145NBScalarMul (in the permuted form) of an affine point by an m-bit scalar.
+void BM_ScalarMul(benchmark::State& state) {
+  Nb s(kDegrees[state.range(0)]);
+  DSTU4145CurveContext ctx{};
+  DSTU4145NBCurveInit(&ctx, 1, s.b, s.m);
+  DSTU4145Point p{}, r;
+  DSTU4145NBMakePoint(&p, s.a, s.b, s.r, s.m);
+  std::mt19937 rng(5);
+  uint32_t k[20];
+  RandomElement(k, s.m, rng);
+  for (auto _ : state) {
+    DSTU4145NBScalarMul(*s.field, s.work.get(), &p, k, ctx, &r);
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+
 }  // namespace
 
+BENCHMARK(BM_ScalarMul)->Name("nb_scalar_mul")->DenseRange(0, 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PbMul<true>)->Name("pb_mul_same_degree/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_PbMul<false>)->Name("pb_mul_same_degree/portable")->DenseRange(0, 1);
 BENCHMARK(BM_RingMul<1>)->Name("nb_mul/ring_clmul")->DenseRange(0, 1);
 BENCHMARK(BM_RingMul<0>)->Name("nb_mul/ring_comb")->DenseRange(0, 1);
+BENCHMARK(BM_RingMul<2>)->Name("nb_mul/mapped_to_perm")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<0, false>)->Name("nb_perm_mul/clmul")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<0, true>)->Name("nb_perm_mul/portable")->DenseRange(0, 1);
 BENCHMARK(BM_Perm<1, false>)->Name("nb_perm_sqr/clmul")->DenseRange(0, 1);

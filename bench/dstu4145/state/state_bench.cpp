@@ -29,11 +29,13 @@ std::string TemporaryDirectory() {
 }
 
 void BM_BuildStandardTables(benchmark::State& st) {
+  const std::string dir = KelmStartupDirectory;
   SetStartupDirectory("");  // no cache files: every load builds
   for (auto _ : st) {
     DSTU4145DropStandardTables();
     benchmark::DoNotOptimize(DSTU4145LoadStandardCurves());
   }
+  SetStartupDirectory(dir);
 }
 BENCHMARK(BM_BuildStandardTables)->Unit(benchmark::kMillisecond);
 
@@ -118,4 +120,15 @@ BENCHMARK(BM_SetCurveAndBasePoint)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// Cache files go to a temporary directory, never to the directory the benchmark runs in.
+int main(int argc, char** argv) {
+  SetStartupDirectory(TemporaryDirectory());
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  DSTU4145DropStandardTables();
+  std::error_code ec;
+  std::filesystem::remove_all(std::filesystem::temp_directory_path() / "kelm_state_bench", ec);
+  return 0;
+}

@@ -75,7 +75,8 @@ void DSTU4145NBMul(const DSTU4145NBField& field, DSTU4145NBWork* work, const uin
 // Writes work->chain_intermediate[t] = x^(2^(2^chain_position[t]) - 1) for every chain entry.
 void DSTU4145NBInvertChain(const DSTU4145NBField& field, DSTU4145NBWork* work,
                            const uint32_t* x) noexcept;
-// out = x^-1 (0 for x = 0); out may be x.
+// out = x^-1 (0 for x = 0); out may be x. Computed in the permuted form (nb_perm.h) by an
+// addition chain of fixed shape; work is not used.
 void DSTU4145NBInvert(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x,
                       uint32_t* out) noexcept;
 // 1 when Tr(x) = 1, else 0.
@@ -99,6 +100,11 @@ void nb_mul_ring_portable(const DSTU4145NBField& field, DSTU4145NBWork* work, co
                           const uint32_t* y, uint32_t* out) noexcept;
 void nb_mul_ring_clmul(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x,
                        const uint32_t* y, uint32_t* out) noexcept;
+// The product through the permuted form of nb_perm.h: both factors mapped in, one product there
+// (carry-less where the CPU has it), the result mapped back; it does not use work. The product
+// of this CPU, whatever it has.
+void nb_mul_perm(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x,
+                 const uint32_t* y, uint32_t* out) noexcept;
 using NbMul = decltype(&nb_mul_rows);
 NbMul nb_mul_for_this_cpu() noexcept;
 

@@ -3,7 +3,6 @@
 // product this process uses.
 #include <cstring>
 
-#include "core/cpu.h"
 #include "dstu4145/field/nb_field.h"
 
 namespace kelm::dstu4145 {
@@ -47,14 +46,7 @@ void nb_mul_rows(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint3
   std::memcpy(out, acc, sizeof acc);
 }
 
-NbMul nb_mul_for_this_cpu() noexcept {
-  static const NbMul chosen =
-#if KELM_HAVE_CLMUL
-      kelm::cpu::has_clmul() ? &nb_mul_ring_clmul :
-#endif
-      &nb_mul_ring_portable;
-  return chosen;
-}
+NbMul nb_mul_for_this_cpu() noexcept { return &nb_mul_perm; }
 
 void DSTU4145NBMul(const DSTU4145NBField& field, DSTU4145NBWork* work, const uint32_t* x,
                    const uint32_t* y, uint32_t* out) noexcept {

@@ -68,7 +68,7 @@ void mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
   const CombTable<N> table(a);
   table.multiply(b, P1);
   table.multiply(c, P2);
-  nb_perm::fold<N>(f.m, P1, P2, out);
+  nb_perm::fold<N>(f.m, P1, P2, out, nb_perm::reverse_bits<N>);
 }
 
 template <uint32_t N>
@@ -78,7 +78,7 @@ void sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexce
     S[2 * i] = spread32(a[i] & 0xFFFFFFFFull);
     S[2 * i + 1] = spread32(a[i] >> 32);
   }
-  nb_perm::fold<N>(f.m, S, nullptr, out);
+  nb_perm::fold<N>(f.m, S, nullptr, out, nb_perm::reverse_bits<N>);
 }
 
 constexpr NBPermMulFn kMulPortable[] = {mul_portable<1>, mul_portable<2>, mul_portable<3>,
@@ -117,21 +117,47 @@ void nb_perm_init(const DSTU4145NBField& field, NBPermField* f, bool portable) n
 #endif
 }
 
-void nb_perm_from_nb(const NBPermField& f, const uint32_t* x, uint64_t* out) noexcept {
+namespace {
+
+// out[k] = x[k] in permuted form for k < count (1 or 2), in one pass over the index table: bit j
+// (1 <= j <= m) is the coordinate of beta^(2^idx[j]), held in bit m - 1 - idx[j].
+template <uint32_t kCount>
+void from_nb(const NBPermField& f, const uint32_t* const* x, uint64_t* const* out) {
   const uint32_t m = f.m;
   const uint32_t* idx = f.nb->index;
-  for (uint32_t i = 0; i < kNBPermWords; ++i) out[i] = 0;
-  // Bit j (1 <= j <= m) is the coordinate of beta^(2^idx[j]), held in bit m - 1 - idx[j].
+  for (uint32_t k = 0; k < kCount; ++k)
+    for (uint32_t i = 0; i < kNBPermWords; ++i) out[k][i] = 0;
   for (uint32_t word = 0; 64 * word <= m; ++word) {
-    uint64_t acc = 0;
+    uint64_t acc[kCount] = {};
     const uint32_t lo = word == 0 ? 1 : 64 * word;
     const uint32_t hi = 64 * word + 63 < m ? 64 * word + 63 : m;
     for (uint32_t j = lo; j <= hi; ++j) {
       const uint32_t b = m - 1 - idx[j];
-      acc |= static_cast<uint64_t>((x[b / 32] >> (b % 32)) & 1) << (j % 64);
+      for (uint32_t k = 0; k < kCount; ++k)
+        acc[k] |= static_cast<uint64_t>((x[k][b / 32] >> (b % 32)) & 1) << (j % 64);
     }
-    out[word] = acc;
+    for (uint32_t k = 0; k < kCount; ++k) out[k][word] = acc[k];
   }
+}
+
+}  // namespace
+
+void nb_perm_from_nb(const NBPermField& f, const uint32_t* x, uint64_t* out) noexcept {
+  from_nb<1>(f, &x, &out);
+}
+
+void nb_mul_perm(const DSTU4145NBField& field, DSTU4145NBWork*, const uint32_t* x,
+                 const uint32_t* y, uint32_t* out) noexcept {
+  NBPermField f;
+  nb_perm_init(field, &f);
+  uint64_t a[kNBPermWords], b[kNBPermWords];
+  const uint32_t* in[2] = {x, y};
+  uint64_t* mapped[2] = {a, b};
+  from_nb<2>(f, in, mapped);
+  nb_perm_mul(f, a, b, a);
+  nb_perm_to_nb(f, a, out);
+  kelm::platform::wipe(a, sizeof a);
+  kelm::platform::wipe(b, sizeof b);
 }
 
 void nb_perm_to_nb(const NBPermField& f, const uint64_t* a, uint32_t* out) noexcept {

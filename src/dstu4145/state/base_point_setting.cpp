@@ -68,10 +68,19 @@ bool take_standard(DSTU4145State* s, bool use_standard, Matches matches) {
   s->comb = r->comb;
   s->joint = r->joint;
   s->comb_width = r->comb_width;
-  if (normal_basis(*s)) {
-    DSTU4145NBBuildBaseAffine(s);
+  // The affine comb tables: copied when an earlier state made them for this base point, else
+  // made here and offered to the next.
+  if (const DSTU4145SharedAffineComb* shared =
+          DSTU4145FindSharedAffineComb(s->basis, s->standard_index)) {
+    s->comb_affine = shared->comb;
+    s->comb_upper_affine = shared->upper;
   } else {
-    DSTU4145PBBuildBaseAffine(s);
+    if (normal_basis(*s)) {
+      DSTU4145NBBuildBaseAffine(s);
+    } else {
+      DSTU4145PBBuildBaseAffine(s);
+    }
+    DSTU4145OfferSharedAffineComb(s->basis, s->standard_index, *s);
   }
   finish_base_point(s, r->n_bits);
   return true;

@@ -41,6 +41,19 @@ static_assert(offsetof(DSTU4145DomainParameters, x_seed) == 100 &&
 
 namespace kelm::dstu4145 {
 
+// The public flag macros are the state's flag bits.
+static_assert(DSTU4145_FLAG_CURVE == kFlagCurve && DSTU4145_FLAG_BASE_POINT == kFlagBasePoint &&
+              DSTU4145_FLAG_PRIVATE_KEY == kFlagPrivateKey &&
+              DSTU4145_FLAG_PUBLIC_KEY == kFlagPublicKey &&
+              DSTU4145_FLAG_GENERATOR == kFlagGenerator && DSTU4145_FLAG_R == kFlagR &&
+              DSTU4145_FLAG_S == kFlagS && DSTU4145_FLAG_HASH == kFlagHash &&
+              DSTU4145_FLAG_STORED_PAIR == kFlagStoredPair &&
+              DSTU4145_FLAG_X_SEED == kFlagXSeed &&
+              DSTU4145_FLAG_ONE_TIME_KEY == kFlagOneTimeKey &&
+              DSTU4145_FLAG_SIGNATURE_BITS == kFlagSignatureLength &&
+              DSTU4145_FLAG_HASH_WORDS == kFlagHashLength && DSTU4145_FLAG_ORDER == kFlagOrder &&
+              DSTU4145_FLAG_CHECK_MODE_SET == kFlagCheckModeSet);
+
 // Bytes of the domain block that Get writes: everything before bit_size.
 inline constexpr size_t kDomainGetBytes = offsetof(DSTU4145DomainParameters, bit_size);
 

@@ -20,6 +20,10 @@ namespace {
 // (acquire); written only under KelmLibraryLock.
 std::atomic<DSTU4145CacheRecord*> pb_tables{nullptr};
 std::atomic<DSTU4145CacheRecord*> nb_tables{nullptr};
+// The shared affine comb tables, the polynomial-basis records' then the normal-basis ones';
+// allocated and freed with the tables.
+constexpr uint32_t kRecordCount = kPBStandardCount + kNBStandardCount;
+std::atomic<DSTU4145SharedAffineComb*> shared_affine{nullptr};
 DSTU4145StandardTablesLoad last_load{};
 
 const DSTU4145CurveParameters& standard_curve(uint32_t basis, uint32_t i) {
@@ -37,6 +41,23 @@ uint32_t standard_count(uint32_t basis) {
 void free_tables() noexcept {
   platform::aligned_free(pb_tables.exchange(nullptr, std::memory_order_acq_rel));
   platform::aligned_free(nb_tables.exchange(nullptr, std::memory_order_acq_rel));
+  platform::aligned_free(shared_affine.exchange(nullptr, std::memory_order_acq_rel));
+}
+
+DSTU4145SharedAffineComb* new_shared_affine() {
+  void* p = platform::aligned_alloc16(kRecordCount * sizeof(DSTU4145SharedAffineComb));
+  if (p == nullptr) return nullptr;
+  auto* slots = static_cast<DSTU4145SharedAffineComb*>(p);
+  for (uint32_t i = 0; i < kRecordCount; ++i) slots[i].ready.store(0, std::memory_order_relaxed);
+  return slots;
+}
+
+// Slot of record index of the basis, or null.
+DSTU4145SharedAffineComb* shared_slot(uint32_t basis, int32_t index) {
+  if (index < 0 || static_cast<uint32_t>(index) >= standard_count(basis)) return nullptr;
+  DSTU4145SharedAffineComb* slots = shared_affine.load(std::memory_order_acquire);
+  if (slots == nullptr) return nullptr;
+  return &slots[(basis == kBasisNormal ? kPBStandardCount : 0) + static_cast<uint32_t>(index)];
 }
 
 DSTU4145CacheRecord* zeroed_table(uint32_t count) {
@@ -73,16 +94,19 @@ uint32_t DSTU4145LoadStandardCurves() noexcept {
   if (pb_tables.load(std::memory_order_acquire) == nullptr) {
     DSTU4145CacheRecord* pb = zeroed_table(kPBStandardCount);
     DSTU4145CacheRecord* nb = zeroed_table(kNBStandardCount);
+    DSTU4145SharedAffineComb* affine = new_shared_affine();
     DSTU4145StandardTablesLoad load{};
-    if (pb == nullptr || nb == nullptr ||
+    if (pb == nullptr || nb == nullptr || affine == nullptr ||
         !fill_table(pb, kBasisPolynomial, &load.pb_from_file, &load.pb_written) ||
         !fill_table(nb, kBasisNormal, &load.nb_from_file, &load.nb_written)) {
       platform::aligned_free(pb);
       platform::aligned_free(nb);
+      platform::aligned_free(affine);
       ok = 0;
     } else {
       last_load = load;
       KelmFinalizeHook = free_tables;
+      shared_affine.store(affine, std::memory_order_release);
       nb_tables.store(nb, std::memory_order_release);
       pb_tables.store(pb, std::memory_order_release);
     }
@@ -96,6 +120,24 @@ const DSTU4145CacheRecord* DSTU4145StandardRecord(uint32_t basis, int32_t index)
   const DSTU4145CacheRecord* table =
       (basis == kBasisNormal ? nb_tables : pb_tables).load(std::memory_order_acquire);
   return table == nullptr ? nullptr : &table[index];
+}
+
+const DSTU4145SharedAffineComb* DSTU4145FindSharedAffineComb(uint32_t basis,
+                                                            int32_t index) noexcept {
+  const DSTU4145SharedAffineComb* slot = shared_slot(basis, index);
+  return slot != nullptr && slot->ready.load(std::memory_order_acquire) == 1 ? slot : nullptr;
+}
+
+void DSTU4145OfferSharedAffineComb(uint32_t basis, int32_t index,
+                                   const DSTU4145State& state) noexcept {
+  platform::lock_enter(&KelmLibraryLock);
+  DSTU4145SharedAffineComb* slot = shared_slot(basis, index);
+  if (slot != nullptr && slot->ready.load(std::memory_order_relaxed) == 0) {
+    slot->comb = state.comb_affine;
+    slot->upper = state.comb_upper_affine;
+    slot->ready.store(1, std::memory_order_release);
+  }
+  platform::lock_leave(&KelmLibraryLock);
 }
 
 int32_t DSTU4145FindStandardCurve(const DSTU4145CurveBlock& curve, uint32_t polynomial) noexcept {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "dstu4145/curve/state_record.h"
 #include "dstu4145/state/blocks.h"
 #include "dstu4145/state/standard_curves.h"
 
@@ -16,12 +17,30 @@ namespace kelm::dstu4145 {
 // then the 5 normal-basis ones. A record loaded from a file is accepted only when it matches.
 extern const uint8_t kStandardRecordDigests[kPBStandardCount + kNBStandardCount][32];
 
+// The affine comb tables of a standard base point (DSTU4145State::comb_affine and
+// comb_upper_affine), made by the first state that takes that base point and shared with every
+// later one, so a standard base point costs copies only.
+struct DSTU4145SharedAffineComb {
+  DSTU4145AffineComb comb;
+  DSTU4145AffineComb upper;
+  std::atomic<uint32_t> ready;  // 1 once comb and upper are written; never reset
+};
+
 // Makes sure both tables are present: 1 when they are on return, 0 when an allocation failed
 // (tables absent; the next call tries again).
 uint32_t DSTU4145LoadStandardCurves() noexcept;
 // Record `index` of the basis' table, or null when the tables are absent or index is out of
 // range.
 const DSTU4145CacheRecord* DSTU4145StandardRecord(uint32_t basis, int32_t index) noexcept;
+// The shared affine comb tables of record `index` of the basis once some state has offered
+// them, else null (also when the tables are absent or index is out of range).
+const DSTU4145SharedAffineComb* DSTU4145FindSharedAffineComb(uint32_t basis,
+                                                            int32_t index) noexcept;
+// Offers the affine comb tables of `state`, just built for the standard base point of record
+// `index` of the basis, for sharing; the first offer is kept.
+void DSTU4145OfferSharedAffineComb(uint32_t basis, int32_t index,
+                                   const DSTU4145State& state) noexcept;
+
 // Standard index of the curve among the standard curves of its basis (polynomial non-zero: the
 // polynomial-basis table), comparing A, m, the exponents as a set and B, not the cofactor; -1
 // when there is none or the tables are absent.

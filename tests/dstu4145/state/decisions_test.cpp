@@ -6,7 +6,9 @@
 
 #include <cstring>
 
+#include "core/lifecycle.h"
 #include "dstu4145/state/standard_tables.h"
+#include "kelmbase/core.h"
 #include "dstu4145/state/state.h"
 #include "platform/platform.h"
 #include "state_helpers.h"
@@ -349,6 +351,11 @@ TEST(Acquire, SlotsAndCheckMode) {
   EXPECT_EQ(nullptr, none->slots);
   uint8_t out[152];
   EXPECT_EQ(0, DSTU4145GetStateParameters(none.get(), out, DSTU4145_PARAM_SLOT0));
+  int generator_stand_in = 0;
+  test::State on = test::StateOn(test::Curve("PB_m163"), 0, 0);
+  ASSERT_EQ(1, DSTU4145SetStateParameters(on.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR));
+  uint32_t e[19] = {1};
+  EXPECT_EQ(0, DSTU4145SetStateParameters(on.get(), e, DSTU4145_PARAM_PRESIGNATURE_KEY));
   test::State some = test::Acquire(0, 3);
   ASSERT_NE(nullptr, some->slots);
   EXPECT_EQ(3u, some->slot_capacity);
@@ -374,6 +381,39 @@ TEST(Acquire, AnyNonZeroCheckModeValidates) {
   test::State off = test::Acquire(0);
   ASSERT_EQ(1, DSTU4145SetStateParameters(off.get(), &curve, DSTU4145_PARAM_CURVE));
   EXPECT_EQ(1, DSTU4145SetStateParameters(off.get(), &bad, DSTU4145_PARAM_BASE_POINT));
+}
+
+}  // namespace
+
+namespace {
+
+// Get type 17 reads the stored pair (set by signing) only while its flag is set.
+TEST(StoredPair, ReadWhileFlagged) {
+  test::State s = test::StateOn(test::Curve("PB_m163"));
+  DSTU4145Presignature pair;
+  EXPECT_EQ(0, DSTU4145GetStateParameters(s.get(), &pair, DSTU4145_PARAM_STORED_PAIR));
+  s->pair_e[0] = 11;
+  s->pair_x[18] = 12;
+  s->flags |= DSTU4145_FLAG_STORED_PAIR;
+  ASSERT_EQ(1, DSTU4145GetStateParameters(s.get(), &pair, DSTU4145_PARAM_STORED_PAIR));
+  EXPECT_EQ(11u, pair.e[0]);
+  EXPECT_EQ(12u, pair.x[18]);
+}
+
+// KelmFinalize frees the standard tables (through the hook they registered); a fresh attach
+// and the next setting load them again.
+TEST(Finalize, FreesTheStandardTables) {
+  using namespace kelm::dstu4145;
+  { test::State s = test::StateOn(test::Curve("NB_m179")); }
+  ASSERT_NE(nullptr, DSTU4145StandardRecord(kBasisNormal, 1));
+  const std::string dir = KelmStartupDirectory;
+  KelmFinalize();
+  EXPECT_EQ(nullptr, DSTU4145StandardRecord(kBasisNormal, 1));
+  EXPECT_EQ(nullptr, DSTU4145StandardRecord(kBasisPolynomial, 0));
+  ASSERT_EQ(1, DllMain(nullptr, 1, nullptr));
+  std::memcpy(KelmStartupDirectory, dir.c_str(), dir.size() + 1);  // keep the test's directory
+  test::State again = test::StateOn(test::Curve("NB_m179"));
+  EXPECT_EQ(1, again->standard_index);
 }
 
 }  // namespace

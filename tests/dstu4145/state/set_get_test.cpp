@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "dstu4145/state/standard_tables.h"
 #include "dstu4145/state/state.h"
 #include "kelmbase/dstu4145_prng.h"
 #include "state_helpers.h"
@@ -81,6 +82,15 @@ TEST_P(EveryCurve, ComputedEqualsStandardRecord) {
   EXPECT_EQ(0, std::memcmp(&s->comb, &standard->comb, sizeof s->comb));
   EXPECT_EQ(0, std::memcmp(&s->joint, &standard->joint, sizeof s->joint));
   EXPECT_EQ(s->comb_width, standard->comb_width);
+  // The affine comb tables: made by the first standard state, copied by the next, equal to the
+  // computed ones.
+  test::State again = test::StateOn(c);
+  for (const DSTU4145State* t : {standard.get(), again.get()}) {
+    EXPECT_EQ(0, std::memcmp(&s->comb_affine, &t->comb_affine, sizeof s->comb_affine));
+    EXPECT_EQ(0, std::memcmp(&s->comb_upper_affine, &t->comb_upper_affine,
+                             sizeof s->comb_upper_affine));
+  }
+  EXPECT_NE(nullptr, DSTU4145FindSharedAffineComb(s->basis, again->standard_index));
   if (!c.normal) {
     EXPECT_EQ(0, std::memcmp(&s->mul_c, &standard->mul_c, sizeof s->mul_c));
   }

@@ -3,7 +3,9 @@
 // and joint multiplication s P + r Q, each with this CPU's (carry-less) field product and with the
 // portable one; the multiplications over the projective tables, the x-only ladder and the joint
 // table build with this CPU's (all portable under KELM_CPU=portable). After the run the ratios to
-// the field product of the same run are printed (medians with --benchmark_repetitions).
+// the field product of the same run are printed (medians with --benchmark_repetitions). In
+// normal basis the product is that of the permuted form the point arithmetic runs in; mul_basis
+// is DSTU4145NBMul.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -167,9 +169,10 @@ void BM_Curve(benchmark::State& bs, int index) {
   if (c.m % 32) a[c.m / 32] &= (1u << (c.m % 32)) - 1;  // field elements below 2^m
   if (c.m % 32) b[c.m / 32] &= (1u << (c.m % 32)) - 1;
   const comb::PbFieldOps pb = comb::MakePbOps(st, kPortable);
-  // Normal basis: mul_basis is DSTU4145NBMul.
+  // Normal basis: the point arithmetic runs in the permuted form; the product in the basis
+  // itself (DSTU4145NBMul) is mul_basis.
   const comb::NbFieldOps nb_basis = c.normal ? comb::MakeNbOps(st, kPortable) : comb::NbFieldOps{};
-  const comb::NbFieldOps nb = nb_basis;
+  const comb::NbPermOps nb = c.normal ? comb::MakeNbPermOps(st, kPortable) : comb::NbPermOps{};
   if (c.normal && kOp != kMulBasis) {
     nb.FromBasis(a, a);
     nb.FromBasis(b, b);

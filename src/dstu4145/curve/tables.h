@@ -41,7 +41,7 @@ void DSTU4145NBJointMul(DSTU4145State* state, const uint32_t* s, const uint32_t*
                         uint32_t* out) noexcept;
 
 // Internal forms (fields after nb_work), same results with fewer field operations: affine tables
-// added by complete mixed additions. The comb
+// added by complete mixed additions, in normal basis in the permuted form of nb_perm.h. The comb
 // multiplication uses state->comb_affine (the comb table) with state->comb_upper_affine (2^h
 // times its entries, h = (t + 1) / 2: half the doublings) when they were made from the state's
 // comb table; the joint multiplication uses comb_affine with state->comb_q_affine, the affine

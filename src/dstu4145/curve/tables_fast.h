@@ -12,6 +12,7 @@
 #include "dstu4145/curve/state_record.h"
 #include "dstu4145/field/field_element.h"
 #include "dstu4145/field/nb_field.h"
+#include "dstu4145/field/nb_perm.h"
 #include "dstu4145/field/pb_field.h"
 #include "platform/platform.h"
 
@@ -79,10 +80,59 @@ struct NbFieldOps {
 
 NbFieldOps MakeNbOps(const DSTU4145State& state, bool portable = false) noexcept;
 
+// Normal basis in the permuted form of nb_perm.h: elements held in the first 16 words of a
+// 20-word array (the 64-bit words of an NBPermElement, the last 4 words zero), mapped in and out
+// of the basis by FromBasis / ToBasis. Same points, a product at a fraction of the cost.
+struct NbPermOps {
+  NBPermField perm;
+  Element c, one;
+  bool a_is_one;
+
+  static void In(const uint32_t* a, uint64_t* v) { std::memcpy(v, a, 8 * kNBPermWords); }
+  static void Out(const uint64_t* v, uint32_t* r) {
+    std::memcpy(r, v, 8 * kNBPermWords);
+    std::memset(r + 2 * kNBPermWords, 0, sizeof(Element) - 8 * kNBPermWords);
+  }
+  void Mul(uint32_t* r, const uint32_t* a, const uint32_t* b) const {
+    uint64_t x[kNBPermWords], y[kNBPermWords];
+    In(a, x);
+    In(b, y);
+    nb_perm_mul(perm, x, y, x);
+    Out(x, r);
+  }
+  void Sqr(uint32_t* r, const uint32_t* a) const {
+    uint64_t x[kNBPermWords];
+    In(a, x);
+    nb_perm_sqr(perm, x, x);
+    Out(x, r);
+  }
+  void MulC(uint32_t* r, const uint32_t* a) const { Mul(r, a, c); }
+  void Inv(uint32_t* r, const uint32_t* a) const {
+    uint64_t x[kNBPermWords];
+    In(a, x);
+    nb_perm_inv(perm, x, x);
+    Out(x, r);
+  }
+  void SetOne(uint32_t* r) const { std::memcpy(r, one, sizeof(Element)); }
+  uint32_t Words() const { return 2 * perm.n; }
+  void FromBasis(uint32_t* r, const uint32_t* a) const {
+    uint64_t x[kNBPermWords];
+    nb_perm_from_nb(perm, a, x);
+    Out(x, r);
+  }
+  void ToBasis(uint32_t* r, const uint32_t* a) const {
+    uint64_t x[kNBPermWords];
+    In(a, x);
+    nb_perm_to_nb(perm, x, r);
+  }
+};
+
+NbPermOps MakeNbPermOps(const DSTU4145State& state, bool portable = false) noexcept;
+
 inline void Add(uint32_t* r, const uint32_t* a, const uint32_t* b) {
   for (unsigned i = 0; i < kElementWords; ++i) r[i] = a[i] ^ b[i];
 }
-inline void Copy(uint32_t* r, const uint32_t* a) { std::memcpy(r, a, sizeof(Element)); }
+inline void Copy(uint32_t* r, const uint32_t* a) { std::memmove(r, a, sizeof(Element)); }
 inline bool IsZero(const uint32_t* a, uint32_t w) { return DSTU4145IsZero(a, w) != 0; }
 
 inline bool AtInfinity(const DSTU4145AffineComb& t, uint32_t c) {

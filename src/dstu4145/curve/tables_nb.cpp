@@ -23,6 +23,17 @@ NbFieldOps MakeNbOps(const DSTU4145State& state, bool portable) noexcept {
   return ops;
 }
 
+NbPermOps MakeNbPermOps(const DSTU4145State& state, bool portable) noexcept {
+  NbPermOps ops{};
+  nb_perm_init(*state.nb_field, &ops.perm, portable);
+  ops.FromBasis(ops.c, state.curve.c);
+  uint64_t one[kNBPermWords];
+  nb_perm_one(ops.perm, one);
+  NbPermOps::Out(one, ops.one);
+  ops.a_is_one = state.curve.A != 0;
+  return ops;
+}
+
 }  // namespace comb
 
 namespace {
@@ -31,7 +42,7 @@ struct NbPoints {
   static constexpr bool kAccumulatorOut = false;
   const DSTU4145State* state;
   comb::NbFieldOps field;
-  comb::NbFieldOps fast;
+  comb::NbPermOps fast;
 
   void Double(DSTU4145Point* p) const {
     DSTU4145Point r;
@@ -51,8 +62,7 @@ struct NbPoints {
 };
 
 NbPoints PointsOf(const DSTU4145State* state) {
-  const comb::NbFieldOps ops = comb::MakeNbOps(*state);
-  return {state, ops, ops};
+  return {state, comb::MakeNbOps(*state), comb::MakeNbPermOps(*state)};
 }
 
 }  // namespace

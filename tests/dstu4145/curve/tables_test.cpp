@@ -13,6 +13,7 @@
 #include "dstu4145/curve/nb_point.h"
 #include "dstu4145/curve/pb_point.h"
 #include "dstu4145/curve/tables.h"
+#include "dstu4145/curve/tables_fast.h"
 #include "../field/model.h"
 #include "standard_curves.h"
 
@@ -240,8 +241,16 @@ class Curve {
 
   uint32_t t() const { return state->comb_width; }
 
-  // An element of the internal affine tables in the basis.
-  Words FromTable(const uint32_t* e) const { return W(e); }
+  // An element of the internal affine tables in the basis (normal basis keeps them permuted).
+  Words FromTable(const uint32_t* e) const {
+    Words r(20);
+    if (sc.normal) {
+      comb::MakeNbPermOps(*state).ToBasis(r.data(), e);
+    } else {
+      r = W(e);
+    }
+    return r;
+  }
 
   const StandardCurve& sc;
   std::unique_ptr<DSTU4145State> state;

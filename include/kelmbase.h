@@ -5,6 +5,7 @@
 #include "kelmbase/core.h"
 #include "kelmbase/dstu4145.h"
 #include "kelmbase/dstu4145_checks.h"
+#include "kelmbase/dstu4145_couple.h"
 #include "kelmbase/dstu4145_prng.h"
 #include "kelmbase/dstu7564.h"
 #include "kelmbase/dstu7624.h"

@@ -5,6 +5,7 @@
 // through; and without a usable start-up directory no file is touched.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -94,6 +95,34 @@ TEST_F(CacheFiles, FirstUseWritesBothThenLaterLoadsRead) {
   EXPECT_EQ(0u, second.pb_written);
   EXPECT_EQ(0u, second.nb_written);
 }
+
+#if !defined(_WIN32)
+// Run by the next test in a second process: loads the cache files of the directory it is given
+// without building or writing.
+TEST(CacheFilesChild, LoadsWithoutBuilding) {
+  const char* dir = std::getenv("KELM_CACHE_CHILD_DIRECTORY");
+  if (dir == nullptr) GTEST_SKIP() << "run by CacheFiles.SecondProcessLoads";
+  std::memcpy(KelmStartupDirectory, dir, std::strlen(dir) + 1);
+  const DSTU4145StandardTablesLoad load = LoadAgain();
+  EXPECT_EQ(1u, load.pb_from_file);
+  EXPECT_EQ(1u, load.nb_from_file);
+  EXPECT_EQ(0u, load.pb_written + load.nb_written);
+}
+
+TEST_F(CacheFiles, SecondProcessLoads) {
+  LoadAgain();
+  const auto written = fs::last_write_time(pb_);
+  ASSERT_EQ(0, setenv("KELM_CACHE_CHILD_DIRECTORY", test::StartupDirectory().c_str(), 1));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const int status = std::system(("'" + self + "'" +
+                                  " --gtest_filter=CacheFilesChild.LoadsWithoutBuilding" +
+                                  " > /dev/null 2>&1")
+                                     .c_str());
+  unsetenv("KELM_CACHE_CHILD_DIRECTORY");
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(written, fs::last_write_time(pb_));
+}
+#endif
 
 TEST_F(CacheFiles, FlippedByteAndBadSizesAreRebuilt) {
   LoadAgain();

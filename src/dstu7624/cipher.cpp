@@ -126,6 +126,10 @@ struct Kalyna {
                                    const uint64_t* rk) {
     encrypt_words_avx512<NB, kRounds, kGroupLaneSets>(S, blocks, rk);
   }
+  static void decrypt_group_vector(const DSTUSBoxSet& IS, const DSTURoundTables&, uint64_t* blocks,
+                                   const uint64_t* dk) {
+    decrypt_words_avx512<NB, kRounds, kGroupLaneSets>(IS, blocks, dk);
+  }
 #endif
 
   // L blocks decrypted side by side, as encrypt_lanes.
@@ -233,17 +237,13 @@ constexpr GroupRoutines kTables = {
      &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group}};
 
 #if KELM_HAVE_AVX512_VBMI_GFNI
-// The vector rounds encrypt; decryption keeps the table rounds.
-constexpr GroupRoutines vector_routines() {
-  GroupRoutines r = kTables;
-  r.encrypt[1] = &Kalyna<2, 2>::encrypt_group_vector;
-  r.encrypt[2] = &Kalyna<2, 4>::encrypt_group_vector;
-  r.encrypt[3] = &Kalyna<4, 4>::encrypt_group_vector;
-  r.encrypt[4] = &Kalyna<4, 8>::encrypt_group_vector;
-  r.encrypt[5] = &Kalyna<8, 8>::encrypt_group_vector;
-  return r;
-}
-constexpr GroupRoutines kVectorGroupRoutines = vector_routines();
+constexpr GroupRoutines kVectorGroupRoutines = {
+    {nullptr, &Kalyna<2, 2>::encrypt_group_vector, &Kalyna<2, 4>::encrypt_group_vector,
+     &Kalyna<4, 4>::encrypt_group_vector, &Kalyna<4, 8>::encrypt_group_vector,
+     &Kalyna<8, 8>::encrypt_group_vector},
+    {nullptr, &Kalyna<2, 2>::decrypt_group_vector, &Kalyna<2, 4>::decrypt_group_vector,
+     &Kalyna<4, 4>::decrypt_group_vector, &Kalyna<4, 8>::decrypt_group_vector,
+     &Kalyna<8, 8>::decrypt_group_vector}};
 #endif
 }  // namespace
 

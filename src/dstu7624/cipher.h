@@ -36,10 +36,10 @@ struct GroupRoutines {
 };
 // The table rounds, on every processor: the reference for the vector rounds.
 extern const GroupRoutines kTableGroupRoutines;
-// The group routines for this processor, chosen once per process: the vector encryption rounds
-// where kelm::cpu::has_avx512_vbmi_gfni(), else the table rounds.
+// The group routines for this processor, chosen once per process: the vector rounds (encryption
+// and decryption) where kelm::cpu::has_avx512_vbmi_gfni(), else the table rounds.
 const GroupRoutines& group_routines_for_this_cpu() noexcept;
-// "avx512" or "tables": the group encryption in use, for benchmarks and reports.
+// "avx512" or "tables": the group routines in use, for benchmarks and reports.
 const char* group_routines_provider() noexcept;
 extern const uint32_t kGroupBlocks[kRoutineCount];
 

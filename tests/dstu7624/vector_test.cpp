@@ -1,5 +1,6 @@
-// The vector encryption rounds against the table rounds: random S-boxes (permutations and not),
-// round keys and blocks at every size. Skipped where the CPU lacks the vector instructions.
+// The vector rounds, both directions, against the table rounds: random S-boxes (permutations and
+// not), round keys and blocks at every size; and vector decryption undoing vector encryption.
+// Skipped where the CPU lacks the vector instructions.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -21,6 +22,16 @@ void VectorGroup(uint32_t index, const DSTUSBoxSet& s, uint64_t* words, const ui
     case 3: return encrypt_words_avx512<4, 14, 4>(s, words, rk);
     case 4: return encrypt_words_avx512<4, 18, 4>(s, words, rk);
     case 5: return encrypt_words_avx512<8, 18, 4>(s, words, rk);
+    default: FAIL() << index;
+  }
+}
+void VectorGroupDecrypt(uint32_t index, const DSTUSBoxSet& s, uint64_t* words, const uint64_t* dk) {
+  switch (index) {
+    case 1: return decrypt_words_avx512<2, 10, 4>(s, words, dk);
+    case 2: return decrypt_words_avx512<2, 14, 4>(s, words, dk);
+    case 3: return decrypt_words_avx512<4, 14, 4>(s, words, dk);
+    case 4: return decrypt_words_avx512<4, 18, 4>(s, words, dk);
+    case 5: return decrypt_words_avx512<8, 18, 4>(s, words, dk);
     default: FAIL() << index;
   }
 }
@@ -77,6 +88,61 @@ TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
 #endif
 }
 
+// Decryption keys are random words too: the group routines take any D0..DN (for keys that are
+// not the conversion of an encryption schedule they do not invert encryption, identically).
+TEST(Dstu7624Vector, DecryptionMatchesTheTableRounds) {
+#if KELM_HAVE_AVX512_VBMI_GFNI
+  if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
+  static Tables t;
+  for (uint32_t index = 1; index < kRoutineCount; ++index) {
+    for (int kind = 0; kind < 3; ++kind) {
+      for (uint64_t trial = 0; trial < 8; ++trial) {
+        const uint64_t seed = 5000 * index + 100 * kind + trial;
+        MakeTables(kind, seed, &t);
+        uint64_t dk[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
+        const test::Bytes r = test::RandomBytes(sizeof dk + sizeof want, seed + 7);
+        std::memcpy(dk, r.data(), sizeof dk);
+        std::memcpy(want, r.data() + sizeof dk, sizeof want);
+        if (trial == 1) std::memset(want, 0, sizeof want);  // every subtraction borrows
+        if (trial == 2) std::memset(want, 0xFF, sizeof want);
+        if (trial == 3) std::memset(dk, 0xFF, sizeof dk);
+        std::memcpy(got, want, sizeof want);
+        kTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, want, dk);
+        VectorGroupDecrypt(index, t.inverse_sboxes, got, dk);
+        ASSERT_EQ(test::Hex(reinterpret_cast<uint8_t*>(want), sizeof want),
+                  test::Hex(reinterpret_cast<uint8_t*>(got), sizeof got))
+            << "size " << index << " sboxes " << kind << " trial " << trial;
+      }
+    }
+  }
+#else
+  GTEST_SKIP() << "vector rounds not built for this target";
+#endif
+}
+
+TEST(Dstu7624Vector, DecryptionUndoesEncryption) {
+#if KELM_HAVE_AVX512_VBMI_GFNI
+  if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
+  static Tables t;
+  MakeTables(1, 4242, &t);
+  for (uint32_t index = 1; index < kRoutineCount; ++index) {
+    uint64_t key[kMaxKeyWords], rk[19 * 8], dk[19 * 8], plain[kMaxGroupWords], words[kMaxGroupWords];
+    const test::Bytes r = test::RandomBytes(sizeof key + sizeof plain, index + 99);
+    std::memcpy(key, r.data(), sizeof key);
+    std::memcpy(plain, r.data() + sizeof key, sizeof plain);
+    kExpandKeyRoutines[index](t.forward, key, rk);
+    kMakeDecryptionKeysRoutines[index](rk, dk);
+    std::memcpy(words, plain, sizeof plain);
+    VectorGroup(index, t.sboxes, words, rk);
+    EXPECT_NE(0, std::memcmp(plain, words, sizeof plain)) << index;
+    VectorGroupDecrypt(index, t.inverse_sboxes, words, dk);
+    EXPECT_EQ(0, std::memcmp(plain, words, sizeof plain)) << index;
+  }
+#else
+  GTEST_SKIP() << "vector rounds not built for this target";
+#endif
+}
+
 // The routine the modes call agrees with the table rounds whichever path this CPU takes.
 TEST(Dstu7624Vector, GroupRoutineMatchesTheTableRounds) {
   static Tables t;
@@ -90,6 +156,9 @@ TEST(Dstu7624Vector, GroupRoutineMatchesTheTableRounds) {
     kTableGroupRoutines.encrypt[index](t.sboxes, t.forward, want, rk);
     group_routines_for_this_cpu().encrypt[index](t.sboxes, t.forward, got, rk);
     EXPECT_EQ(0, std::memcmp(want, got, sizeof want)) << index;
+    kTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, want, rk);
+    group_routines_for_this_cpu().decrypt[index](t.inverse_sboxes, t.inverse, got, rk);
+    EXPECT_EQ(0, std::memcmp(want, got, sizeof want)) << "decryption " << index;
   }
 }
 

@@ -260,6 +260,7 @@ void BM_Nb(benchmark::State& state) {
 // when the run is repeated (--benchmark_repetitions), else the single measurement.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  RatioReporter() : ConsoleReporter(OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.error_occurred) continue;

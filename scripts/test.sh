@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs the whole test suite three times: a release build,
 # a build under AddressSanitizer and UndefinedBehaviorSanitizer, and the Windows DLL with the same
-# suite, cross-built with MinGW-w64 and run under Wine (scripts/test-windows.sh).
+# suite, cross-built with MinGW-w64 and run under Wine (scripts/test-windows.sh); then the fuzz
+# targets for a bounded time (scripts/fuzz.sh).
 # Warnings are errors in every build here (KELM_WERROR=ON, also the default), as in CI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,3 +20,7 @@ ctest --test-dir build-sanitize --output-on-failure -j"$jobs"
 
 # The Windows DLL, cross-built and tested under Wine.
 bash scripts/test-windows.sh
+
+# The libFuzzer targets (clang, AddressSanitizer and UndefinedBehaviorSanitizer), each run from its
+# seed corpus for KELM_FUZZ_SECONDS seconds (20 by default); any finding fails the run.
+bash scripts/fuzz.sh

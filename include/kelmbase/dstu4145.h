@@ -61,7 +61,8 @@ typedef struct DSTU4145AffineBasePoint {
 } DSTU4145AffineBasePoint;
 
 /* Curve, x-seed and base point. On Set the x-seed is ignored and (bit_size + 31) / 32 must equal
- * the curve's word count (m + 31) / 32; Get writes the first 332 bytes (not bit_size). 336 bytes. */
+ * the curve's word count (m + 31) / 32; Get writes the first 332 bytes (not bit_size).
+ * 336 bytes. */
 typedef struct DSTU4145DomainParameters {
   DSTU4145CurveParameters curve;
   uint32_t x_seed[19];

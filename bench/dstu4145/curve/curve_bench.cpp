@@ -160,7 +160,9 @@ enum Op { kMul, kMulBasis, kSqr, kInv, kComb, kCombProjective, kJoint, kJointWin
 template <Op kOp, bool kPortable>
 void BM_Curve(benchmark::State& bs, int index) {
   const CurveCase& c = kCurves[index];
-  if (NeedsClmul(bs, kPortable)) return;
+  constexpr bool kHasPortableTwin = kOp == kMul || kOp == kMulBasis || kOp == kSqr ||
+                                    kOp == kInv || kOp == kComb || kOp == kJoint;
+  if (kHasPortableTwin && NeedsClmul(bs, kPortable)) return;
   Setup& setup = SetupFor(index);
   DSTU4145State& st = *setup.state;
   uint32_t a[20], b[20], out[60];
@@ -263,22 +265,26 @@ class RatioReporter : public benchmark::ConsoleReporter {
       }
     }
   }
+  // The median of a name when there is one, else its single run, else 0.
+  double Time(const std::string& name) const {
+    if (auto it = medians_.find(name); it != medians_.end()) return it->second;
+    auto it = times_.find(name);
+    return it == times_.end() ? 0.0 : it->second;
+  }
   void PrintRatios() const {
     std::printf("\nRatios in units of one field product of the same run:\n");
     for (const auto& c : kCurves) {
       for (const char* kind : {"fast", "portable"}) {
         const std::string sfx = std::string("/") + kind + "/" + c.name;
-        auto t = [&](const char* op) {
-          const std::string name = std::string(op) + sfx;
-          if (auto it = medians_.find(name); it != medians_.end()) return it->second;
-          auto it = times_.find(name);
-          return it == times_.end() ? 0.0 : it->second;
-        };
+        auto t = [&](const char* op) { return Time(op + sfx); };
         const double mul = t("mul");
         if (mul <= 0) continue;
         std::printf("  %-6s %-8s comb %5.0f  joint %5.0f  square %4.2f  inversion %5.1f", c.name,
                     kind, t("comb") / mul, t("joint") / mul, t("sqr") / mul, t("inv") / mul);
-        if (t("ladder") > 0) std::printf("  ladder %5.0f", t("ladder") / mul);
+        // The ladder runs with this CPU's products: the fast ones unless KELM_CPU=portable.
+        const double ladder = Time(std::string("ladder/this_cpu/") + c.name);
+        const bool this_cpu = (std::strcmp(kind, "fast") == 0) == pb_fast_available();
+        if (ladder > 0 && this_cpu) std::printf("  ladder %5.0f", ladder / mul);
         std::printf("\n");
       }
     }
@@ -312,7 +318,10 @@ void Register() {
     for (int i = 0; i < static_cast<int>(std::size(kCurves)); ++i) {
       if ((e.pb_only && kCurves[i].normal) || (e.nb_only && !kCurves[i].normal)) continue;
       const std::string sfx = std::string("/") + kCurves[i].name;
-      benchmark::RegisterBenchmark((std::string(e.op) + "/fast" + sfx).c_str(), e.fast, i);
+      // Without a portable twin the entry runs with this CPU's products (KELM_CPU=portable
+      // makes them portable).
+      const char* kind = e.portable ? "/fast" : "/this_cpu";
+      benchmark::RegisterBenchmark((std::string(e.op) + kind + sfx).c_str(), e.fast, i);
       if (e.portable)
         benchmark::RegisterBenchmark((std::string(e.op) + "/portable" + sfx).c_str(), e.portable,
                                      i);

@@ -49,7 +49,10 @@ void DSTU4145NBAddOrDouble(const DSTU4145NBField& field, DSTU4145NBWork* work, D
 void DSTU4145NBAddComplete(const DSTU4145NBField& field, DSTU4145NBWork* work,
                            const DSTU4145Point& a, const DSTU4145Point& b,
                            const DSTU4145CurveContext& ctx, DSTU4145Point* out) noexcept;
-// out = k p; p is converted to affine in place; an accumulator at infinity is neutral.
+// out = k p (k read over w words; 3k keeps its carry word); p is converted to affine in place;
+// an accumulator at infinity is neutral. k = 0 gives (0, 0, one), k = 1 a copy of the record.
+// Runs in the permuted form of nb_point_perm.h (mapped in and out once) with the same
+// coordinates as the DSTU4145NB* doubling and addition or doubling would give.
 void DSTU4145NBScalarMul(const DSTU4145NBField& field, DSTU4145NBWork* work, DSTU4145Point* p,
                          const uint32_t* k, const DSTU4145CurveContext& ctx,
                          DSTU4145Point* out) noexcept;

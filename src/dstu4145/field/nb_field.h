@@ -90,7 +90,7 @@ uint8_t DSTU4145NBSolveQuad(const DSTU4145NBField& field, DSTU4145NBWork* work, 
 
 // The products behind DSTU4145NBMul, all with the same bits and contract. nb_mul_rows forms the
 // 2m rotations of both factors in work->rows and sums AND terms of rows picked by the index table.
-// The others map the factors into GF(2)[z]/(z^(2m+1) - 1) (coordinate i of the basis element
+// The ring ones map the factors into GF(2)[z]/(z^(2m+1) - 1) (coordinate i of the basis element
 // g^(2^i) + g^(-2^i) becomes the coefficients of z^e and z^(2m+1-e), e = 2^i mod 2m+1), multiply
 // there as polynomials (a 64-bit comb, or PCLMULQDQ where KELM_HAVE_CLMUL is 1 and the CPU has
 // it) and map back; they do not use work.

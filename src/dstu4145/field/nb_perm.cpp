@@ -68,7 +68,7 @@ void mul_portable(const NBPermField& f, const uint64_t* a, const uint64_t* b,
   const CombTable<N> table(a);
   table.multiply(b, P1);
   table.multiply(c, P2);
-  nb_perm::fold<N>(f.m, P1, P2, out);
+  nb_perm::fold<N>(f.m, P1, P2, out, nb_perm::reverse_bits<N>);
 }
 
 template <uint32_t N>
@@ -78,7 +78,7 @@ void sqr_portable(const NBPermField& f, const uint64_t* a, uint64_t* out) noexce
     S[2 * i] = spread32(a[i] & 0xFFFFFFFFull);
     S[2 * i + 1] = spread32(a[i] >> 32);
   }
-  nb_perm::fold<N>(f.m, S, nullptr, out);
+  nb_perm::fold<N>(f.m, S, nullptr, out, nb_perm::reverse_bits<N>);
 }
 
 constexpr NBPermMulFn kMulPortable[] = {mul_portable<1>, mul_portable<2>, mul_portable<3>,

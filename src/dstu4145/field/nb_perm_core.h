@@ -28,18 +28,23 @@ inline void shift_right(const uint64_t* x, uint32_t words, uint32_t s, uint64_t*
   }
 }
 
+// out[0..N) = r[0..N] shifted right by sh bits (sh < 64, r[N] read).
+template <uint32_t N>
+inline void shift_down(const uint64_t* r, uint32_t sh, uint64_t* out) {
+  if (sh == 0) {
+    for (uint32_t i = 0; i < N; ++i) out[i] = r[i];
+  } else {
+    for (uint32_t i = 0; i < N; ++i) out[i] = (r[i] >> sh) | (r[i + 1] << (64 - sh));
+  }
+}
+
 // out[0..N) = x reversed over bits 0..m: out bit u = x bit m - u (x has no bits above m).
 template <uint32_t N>
 inline void reverse_bits(const uint64_t* x, uint32_t m, uint64_t* out) {
   uint64_t r[N + 1];
   for (uint32_t i = 0; i < N; ++i) r[i] = reverse64(x[N - 1 - i]);
   r[N] = 0;
-  const uint32_t sh = 64 * N - 1 - m;  // < 64
-  if (sh == 0) {
-    for (uint32_t i = 0; i < N; ++i) out[i] = r[i];
-  } else {
-    for (uint32_t i = 0; i < N; ++i) out[i] = (r[i] >> sh) | (r[i + 1] << (64 - sh));
-  }
+  shift_down<N>(r, 64 * N - 1 - m, out);
 }
 
 // The product of a and b is P1 = a b and P2 = a c as polynomials, c the reversal of b
@@ -49,8 +54,10 @@ inline void reverse_bits(const uint64_t* x, uint32_t m, uint64_t* out) {
 // out (kNBPermWords words) = the element sum P1_e s(e) + sum P2_e s(e - m), e running over the
 // bits: coordinate t = P1_t + P2_(m+t) + P1_(p-t) + P2_(m-t), t = 1..m, from s(p - t) = s(t) and
 // s(-t) = s(t). P2 may be null (a square: P1 alone, the spread bits).
-template <uint32_t N>
-inline void fold(uint32_t m, const uint64_t* P1, const uint64_t* P2, uint64_t* out) {
+// reverse(x, m, out) is reverse_bits<N> or a routine with the same bits.
+template <uint32_t N, class Reverse>
+inline void fold(uint32_t m, const uint64_t* P1, const uint64_t* P2, uint64_t* out,
+                 Reverse reverse) {
   uint64_t lo[N], h[N], hr[N];
   // h_v = P1_(m+1+v) + P2_v for v < m, so that coordinate t takes h_(m-t).
   shift_right<N>(P1, 2 * N, m + 1, h);
@@ -66,7 +73,7 @@ inline void fold(uint32_t m, const uint64_t* P1, const uint64_t* P2, uint64_t* o
   const uint32_t top = N - 1;  // m / 64
   const uint64_t keep = (m % 64) == 63 ? ~0ull : (2ull << (m % 64)) - 1;  // bits 0..m of word top
   h[top] &= keep >> 1;
-  reverse_bits<N>(h, m, hr);
+  reverse(h, m, hr);
   for (uint32_t i = 0; i < N; ++i) out[i] = lo[i] ^ hr[i];
   out[0] &= ~1ull;
   out[top] &= keep;

@@ -18,8 +18,8 @@ namespace {
 
 // The two tables, published together once complete (release) and read without the lock
 // (acquire); written only under KelmLibraryLock.
-std::atomic<DSTU4145CacheRecord*> pb_tables{nullptr};
-std::atomic<DSTU4145CacheRecord*> nb_tables{nullptr};
+std::atomic<DSTU4145CacheRecord*> DSTU4145PBStandardTables{nullptr};
+std::atomic<DSTU4145CacheRecord*> DSTU4145NBStandardTables{nullptr};
 // The shared affine comb tables, the polynomial-basis records' then the normal-basis ones';
 // allocated and freed with the tables.
 constexpr uint32_t kRecordCount = kPBStandardCount + kNBStandardCount;
@@ -30,8 +30,7 @@ const DSTU4145CurveParameters& standard_curve(uint32_t basis, uint32_t i) {
   return basis == kBasisNormal ? DSTU4145NBStandardCurves[i] : DSTU4145PBStandardCurves[i];
 }
 const DSTU4145BasePoint& standard_base_point(uint32_t basis, uint32_t i) {
-  return basis == kBasisNormal ? DSTU4145NBStandardBasePoints[i]
-                               : DSTU4145PBStandardBasePoints[i];
+  return basis == kBasisNormal ? DSTU4145NBStandardBasePoints[i] : DSTU4145PBStandardBasePoints[i];
 }
 uint32_t standard_count(uint32_t basis) {
   return basis == kBasisNormal ? kNBStandardCount : kPBStandardCount;
@@ -39,8 +38,8 @@ uint32_t standard_count(uint32_t basis) {
 
 // Frees both tables; the caller holds the lock. They hold only public curve data.
 void free_tables() noexcept {
-  platform::aligned_free(pb_tables.exchange(nullptr, std::memory_order_acq_rel));
-  platform::aligned_free(nb_tables.exchange(nullptr, std::memory_order_acq_rel));
+  platform::aligned_free(DSTU4145PBStandardTables.exchange(nullptr, std::memory_order_acq_rel));
+  platform::aligned_free(DSTU4145NBStandardTables.exchange(nullptr, std::memory_order_acq_rel));
   platform::aligned_free(shared_affine.exchange(nullptr, std::memory_order_acq_rel));
 }
 
@@ -88,10 +87,10 @@ bool fill_table(DSTU4145CacheRecord* table, uint32_t basis, uint32_t* from_file,
 }  // namespace
 
 uint32_t DSTU4145LoadStandardCurves() noexcept {
-  if (pb_tables.load(std::memory_order_acquire) != nullptr) return 1;
+  if (DSTU4145PBStandardTables.load(std::memory_order_acquire) != nullptr) return 1;
   platform::lock_enter(&KelmLibraryLock);
   uint32_t ok = 1;
-  if (pb_tables.load(std::memory_order_acquire) == nullptr) {
+  if (DSTU4145PBStandardTables.load(std::memory_order_acquire) == nullptr) {
     DSTU4145CacheRecord* pb = zeroed_table(kPBStandardCount);
     DSTU4145CacheRecord* nb = zeroed_table(kNBStandardCount);
     DSTU4145SharedAffineComb* affine = new_shared_affine();
@@ -107,8 +106,8 @@ uint32_t DSTU4145LoadStandardCurves() noexcept {
       last_load = load;
       KelmFinalizeHook = free_tables;
       shared_affine.store(affine, std::memory_order_release);
-      nb_tables.store(nb, std::memory_order_release);
-      pb_tables.store(pb, std::memory_order_release);
+      DSTU4145NBStandardTables.store(nb, std::memory_order_release);
+      DSTU4145PBStandardTables.store(pb, std::memory_order_release);
     }
   }
   platform::lock_leave(&KelmLibraryLock);
@@ -118,12 +117,13 @@ uint32_t DSTU4145LoadStandardCurves() noexcept {
 const DSTU4145CacheRecord* DSTU4145StandardRecord(uint32_t basis, int32_t index) noexcept {
   if (index < 0 || static_cast<uint32_t>(index) >= standard_count(basis)) return nullptr;
   const DSTU4145CacheRecord* table =
-      (basis == kBasisNormal ? nb_tables : pb_tables).load(std::memory_order_acquire);
+      (basis == kBasisNormal ? DSTU4145NBStandardTables : DSTU4145PBStandardTables)
+          .load(std::memory_order_acquire);
   return table == nullptr ? nullptr : &table[index];
 }
 
 const DSTU4145SharedAffineComb* DSTU4145FindSharedAffineComb(uint32_t basis,
-                                                            int32_t index) noexcept {
+                                                             int32_t index) noexcept {
   const DSTU4145SharedAffineComb* slot = shared_slot(basis, index);
   return slot != nullptr && slot->ready.load(std::memory_order_acquire) == 1 ? slot : nullptr;
 }
@@ -143,7 +143,8 @@ void DSTU4145OfferSharedAffineComb(uint32_t basis, int32_t index,
 int32_t DSTU4145FindStandardCurve(const DSTU4145CurveBlock& curve, uint32_t polynomial) noexcept {
   const uint32_t basis = polynomial != 0 ? kBasisPolynomial : kBasisNormal;
   const DSTU4145CacheRecord* table =
-      (basis == kBasisNormal ? nb_tables : pb_tables).load(std::memory_order_acquire);
+      (basis == kBasisNormal ? DSTU4145NBStandardTables : DSTU4145PBStandardTables)
+          .load(std::memory_order_acquire);
   if (table == nullptr) return -1;
   DSTU4145CurveBlock c = curve;
   for (uint32_t i = element_words(c.m); i < kElementWords; ++i) c.B[i] = 0;

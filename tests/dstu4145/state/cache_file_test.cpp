@@ -3,15 +3,17 @@
 // a record does not match its built-in digest even under a valid file digest; garbage in the
 // normal-basis working rows is harmless; a link at the name is neither followed nor written
 // through; and without a usable start-up directory no file is touched.
+#include "dstu4145/state/cache_file.h"
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "core/lifecycle.h"
-#include "dstu4145/state/cache_file.h"
 #include "dstu4145/state/standard_tables.h"
 #include "state_helpers.h"
 
@@ -33,7 +35,8 @@ void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
 }
 // Replaces the trailing digest by the digest of the records as they are now.
 void Redigest(std::vector<uint8_t>* file) {
-  ASSERT_TRUE(DSTU4145CacheDigest(file->data(), file->size() - 32, file->data() + file->size() - 32));
+  ASSERT_TRUE(
+      DSTU4145CacheDigest(file->data(), file->size() - 32, file->data() + file->size() - 32));
 }
 
 // Sets a standard curve, which loads the tables; returns how the load went.
@@ -49,8 +52,9 @@ std::vector<uint8_t> Built(uint32_t basis) {
   const uint32_t count = basis == kBasisNormal ? kNBStandardCount : kPBStandardCount;
   std::vector<uint8_t> bytes(count * kRecord + 32);
   for (uint32_t i = 0; i < count; ++i) {
-    EXPECT_EQ(1u, DSTU4145BuildStandardRecord(
-                      reinterpret_cast<DSTU4145CacheRecord*>(bytes.data() + i * kRecord), basis, i));
+    EXPECT_EQ(1u,
+              DSTU4145BuildStandardRecord(
+                  reinterpret_cast<DSTU4145CacheRecord*>(bytes.data() + i * kRecord), basis, i));
   }
   Redigest(&bytes);
   return bytes;
@@ -94,6 +98,34 @@ TEST_F(CacheFiles, FirstUseWritesBothThenLaterLoadsRead) {
   EXPECT_EQ(0u, second.pb_written);
   EXPECT_EQ(0u, second.nb_written);
 }
+
+#if !defined(_WIN32)
+// Run by the next test in a second process: loads the cache files of the directory it is given
+// without building or writing.
+TEST(CacheFilesChild, LoadsWithoutBuilding) {
+  const char* dir = std::getenv("KELM_CACHE_CHILD_DIRECTORY");
+  if (dir == nullptr) GTEST_SKIP() << "run by CacheFiles.SecondProcessLoads";
+  std::memcpy(KelmStartupDirectory, dir, std::strlen(dir) + 1);
+  const DSTU4145StandardTablesLoad load = LoadAgain();
+  EXPECT_EQ(1u, load.pb_from_file);
+  EXPECT_EQ(1u, load.nb_from_file);
+  EXPECT_EQ(0u, load.pb_written + load.nb_written);
+}
+
+TEST_F(CacheFiles, SecondProcessLoads) {
+  LoadAgain();
+  const auto written = fs::last_write_time(pb_);
+  ASSERT_EQ(0, setenv("KELM_CACHE_CHILD_DIRECTORY", test::StartupDirectory().c_str(), 1));
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+  const int status =
+      std::system(("'" + self + "'" + " --gtest_filter=CacheFilesChild.LoadsWithoutBuilding" +
+                   " > /dev/null 2>&1")
+                      .c_str());
+  unsetenv("KELM_CACHE_CHILD_DIRECTORY");
+  EXPECT_EQ(0, status);
+  EXPECT_EQ(written, fs::last_write_time(pb_));
+}
+#endif
 
 TEST_F(CacheFiles, FlippedByteAndBadSizesAreRebuilt) {
   LoadAgain();

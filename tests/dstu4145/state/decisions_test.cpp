@@ -417,3 +417,27 @@ TEST(Finalize, FreesTheStandardTables) {
 }
 
 }  // namespace
+
+namespace {
+
+// d set before the base point (after n alone) is recoded for the comb width the base point
+// brings, as if it had been set after it.
+TEST(StaleData, PrivateKeyRecodedForANewCombWidth) {
+  const test::StandardCurve& c = test::Curve("PB_m233");
+  const DSTU4145CurveParameters curve = test::CurveOf(c);
+  const DSTU4145BasePoint base = test::BasePointOf(c);
+  uint32_t n[19], d[19] = {0x87654321, 0x0FEDCBA9, 0x13579BDF, 0x2468ACE0};
+  test::CopyElement(n, c.n);
+  test::State early = test::Acquire(0), late = test::Acquire(0);
+  ASSERT_EQ(1, DSTU4145SetStateParameters(early.get(), &curve, DSTU4145_PARAM_CURVE));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(early.get(), n, DSTU4145_PARAM_ORDER));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(early.get(), d, DSTU4145_PARAM_PRIVATE_KEY));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(early.get(), &base, DSTU4145_PARAM_BASE_POINT));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(late.get(), &curve, DSTU4145_PARAM_CURVE));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(late.get(), &base, DSTU4145_PARAM_BASE_POINT));
+  ASSERT_EQ(1, DSTU4145SetStateParameters(late.get(), d, DSTU4145_PARAM_PRIVATE_KEY));
+  EXPECT_NE(0u, early->comb_width);
+  EXPECT_EQ(0, std::memcmp(early->comb_d, late->comb_d, sizeof early->comb_d));
+}
+
+}  // namespace

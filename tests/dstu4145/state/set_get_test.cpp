@@ -57,7 +57,8 @@ TEST_P(EveryCurve, DomainSetAndRead) {
   const DSTU4145AffinePoint affine = test::AffineBasePointOf(c);
   ASSERT_EQ(1, DSTU4145SetStateParameters(a.get(), &curve, DSTU4145_PARAM_CURVE));
   ASSERT_EQ(1, DSTU4145SetStateParameters(a.get(), &affine, DSTU4145_PARAM_AFFINE_BASE_POINT));
-  EXPECT_EQ(Get(s.get(), DSTU4145_PARAM_BASE_POINT, 39), Get(a.get(), DSTU4145_PARAM_BASE_POINT, 39));
+  EXPECT_EQ(Get(s.get(), DSTU4145_PARAM_BASE_POINT, 39),
+            Get(a.get(), DSTU4145_PARAM_BASE_POINT, 39));
 }
 
 // The same curve and base point computed (no standard tables), with the check-mode validation:
@@ -87,8 +88,8 @@ TEST_P(EveryCurve, ComputedEqualsStandardRecord) {
   test::State again = test::StateOn(c);
   for (const DSTU4145State* t : {standard.get(), again.get()}) {
     EXPECT_EQ(0, std::memcmp(&s->comb_affine, &t->comb_affine, sizeof s->comb_affine));
-    EXPECT_EQ(0, std::memcmp(&s->comb_upper_affine, &t->comb_upper_affine,
-                             sizeof s->comb_upper_affine));
+    EXPECT_EQ(
+        0, std::memcmp(&s->comb_upper_affine, &t->comb_upper_affine, sizeof s->comb_upper_affine));
   }
   EXPECT_NE(nullptr, DSTU4145FindSharedAffineComb(s->basis, again->standard_index));
   if (!c.normal) {

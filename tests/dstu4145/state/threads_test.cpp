@@ -36,7 +36,8 @@ TEST(Threads, SettingStandardCurvesAtOnce) {
             std::memcmp(got.point.y, c.Py.data(), 76) != 0 ||
             DSTU4145HalfTrace(s.get(), x, h) != 1 ||
             DSTU4145SolveQuadEqual(s.get(), x, h, z) == 255 ||
-            DSTU4145SetStateParameters(s.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR) != 1 ||
+            DSTU4145SetStateParameters(s.get(), &generator_stand_in, DSTU4145_PARAM_GENERATOR) !=
+                1 ||
             DSTU4145SetStateParameters(s.get(), one, DSTU4145_PARAM_PRESIGNATURE_KEY) != 1 ||
             DSTU4145GetStateParameters(s.get(), &slot, DSTU4145_PARAM_SLOT0) != 1 ||
             std::memcmp(slot.x, c.Px.data(), 76) != 0) {

@@ -10,6 +10,7 @@
 #include "kelmbase/dstu7564.h"
 #include "kelmbase/dstu7624.h"
 #include "kelmbase/dstu8845.h"
+#include "kelmbase/ecdh.h"
 #include "kelmbase/gost28147.h"
 #include "kelmbase/gost28147_keywrap.h"
 #include "kelmbase/gost34311.h"

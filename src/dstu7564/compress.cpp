@@ -1,7 +1,7 @@
 // DSTU 7564 permutations and compression as straight-line rounds: each round of P and Q is
-// expanded at compile time into 8c lookups on 64-bit column words, the columns of both
-// permutations stay in locals, and the constant of round v + 1 is folded into each column of
-// round v as soon as it is complete (immediates where the rounds are expanded). P and Q run
+// expanded at compile time into 8c lookups on 64-bit column words (16-column rounds read part of
+// their bytes straight from memory, see round16), and the constant of round v + 1 is folded into
+// each column of round v as soon as it is complete (immediates where the rounds are expanded). P and Q run
 // interleaved, round by round. Built without auto-vectorisation, which measured slightly slower.
 // Table lookups indexed by data bytes: not constant time.
 #include "dstu7564/compress.h"
@@ -55,16 +55,60 @@ KELM_FORCE_INLINE uint64_t column(const DSTURoundTables& t, const uint64_t* x) n
          t.t[6][(x[(J + C - 6) % C] >> 48) & 0xFF] ^ t.t[7][x[(J + C - s7) % C] >> 56];
 }
 
+// Keeps the compiler from replacing the byte loads of a finished round's columns by shifts of
+// the values it just stored.
+KELM_FORCE_INLINE void in_memory(uint64_t* y) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  asm("" : "+m"(*reinterpret_cast<uint64_t(*)[16]>(y)));
+#endif
+  (void)y;
+}
+
+// One 16-column round on x into y, y[J] = finish(J, new column J). Sixteen columns of P and Q do
+// not fit in registers: loading a column word for each of its bytes (or loading every byte on its
+// own) makes two loads per lookup. Here the new columns are computed in order, column J's rows 0..3
+// come from the four words J .. J - 3 held in registers as a sliding window (each loaded once),
+// rows 4..7 are byte loads from x: about one and a half loads and two operations per lookup.
+template <typename Finish>
+KELM_FORCE_INLINE void round16(const DSTURoundTables& t, const uint64_t* x, uint64_t* y, Finish finish) noexcept {
+  const uint8_t* b = reinterpret_cast<const uint8_t*>(x);
+  uint64_t w1 = x[15], w2 = x[14], w3 = x[13];
+  [&]<unsigned... J>(std::integer_sequence<unsigned, J...>) KELM_FORCE_LAMBDA {
+    (
+        [&] KELM_FORCE_LAMBDA {
+          const uint64_t w0 = x[J];
+          const uint64_t v = t.t[0][w0 & 0xFF] ^ t.t[1][(w1 >> 8) & 0xFF] ^ t.t[2][(w2 >> 16) & 0xFF] ^
+                             t.t[3][(w3 >> 24) & 0xFF] ^ t.t[4][b[8 * ((J + 12) % 16) + 4]] ^
+                             t.t[5][b[8 * ((J + 11) % 16) + 5]] ^ t.t[6][b[8 * ((J + 10) % 16) + 6]] ^
+                             t.t[7][b[8 * ((J + 5) % 16) + 7]];
+          y[J] = finish(J, v);
+          w3 = w2;
+          w2 = w1;
+          w1 = w0;
+        }(),
+        ...);
+  }(std::make_integer_sequence<unsigned, 16>{});
+  in_memory(y);
+}
+
 // One round of P on x into y, followed by the constant of round v_next.
 template <unsigned C, size_t... J>
 KELM_FORCE_INLINE void p_round(const DSTURoundTables& t, const uint64_t* x, uint64_t* y,
                                unsigned v_next, std::index_sequence<J...>) noexcept {
-  ((y[J] = column<C, J>(t, x) ^ p_const<C>(J, v_next)), ...);
+  if constexpr (C == 16) {
+    round16(t, x, y, [v_next](unsigned j, uint64_t v) KELM_FORCE_LAMBDA { return v ^ p_const<C>(j, v_next); });
+  } else {
+    ((y[J] = column<C, J>(t, x) ^ p_const<C>(J, v_next)), ...);
+  }
 }
 template <unsigned C, size_t... J>
 KELM_FORCE_INLINE void q_round(const DSTURoundTables& t, const uint64_t* x, uint64_t* y,
                                unsigned v_next, std::index_sequence<J...>) noexcept {
-  ((y[J] = column<C, J>(t, x) + q_const<C>(J, v_next)), ...);
+  if constexpr (C == 16) {
+    round16(t, x, y, [v_next](unsigned j, uint64_t v) KELM_FORCE_LAMBDA { return v + q_const<C>(j, v_next); });
+  } else {
+    ((y[J] = column<C, J>(t, x) + q_const<C>(J, v_next)), ...);
+  }
 }
 
 // All rounds of P (and of Q when Both) on a (and b), round 0's constants already applied. Two

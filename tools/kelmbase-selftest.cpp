@@ -1,7 +1,7 @@
 // kelmbase-selftest: loads the KelmBase shared library as a host application does, looks up each
 // family's self-test by name, runs those present and prints one line per family with its result
-// and time, after the implementations this processor gets. Exits 1 when any self-test fails or the
-// library cannot be loaded.
+// and time, after the implementations this processor gets. Exits 1 when any self-test fails or is
+// missing, or the library cannot be loaded.
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -104,5 +104,5 @@ int main(int argc, char** argv) {
     (ok == 1 ? passed : failed) += 1;
   }
   std::printf("selftest: %d passed, %d failed, %d not built\n", passed, failed, absent);
-  return failed == 0 ? 0 : 1;
+  return failed == 0 && absent == 0 ? 0 : 1;
 }

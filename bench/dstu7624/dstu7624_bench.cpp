@@ -1,6 +1,7 @@
-// DSTU 7624 ECB (encryption and decryption) and CTR throughput at all five sizes, with Crypto++'s
-// Kalyna on the same buffers in the same binary (its CTR is the generic counter mode, a different
-// keystream at equal cost): 64 KiB buffers, and 1 MiB decrypted in place. Reports cycles per byte
+// DSTU 7624 ECB (encryption and decryption), CTR and CFB decryption (whole-block segments)
+// throughput at all five sizes, with Crypto++'s Kalyna on the same buffers in the same binary (its
+// CTR is the generic counter mode, a different keystream at equal cost): 64 KiB buffers, and 1 MiB
+// decrypted in place. Reports cycles per byte
 // at the measured core clock (cpb_core) and at the time-stamp counter's nominal rate (cpb_tsc), and
 // at the end Crypto++'s time over ours for every row (the speed-up; medians when repeated).
 // KelmGroup runs the group routines the modes use (vector rounds where the CPU has them) beside
@@ -76,6 +77,18 @@ void KelmCtr(benchmark::State& state, uint32_t block_bits, uint32_t key_bits) {
   DSTU7624ReleaseState(s);
 }
 
+// CFB decryption with whole-block segments, which runs groups of blocks side by side.
+void KelmCfbDecrypt(benchmark::State& state, uint32_t block_bits, uint32_t key_bits) {
+  DSTU7624State* s = KelmState(block_bits, key_bits);
+  auto buf = Pattern(kBufferBytes, 3);
+  for (auto _ : state) {
+    DSTU7624DecryptDataCFBMode(buf.data(), 8ull * kBufferBytes, block_bits, s);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  Count(state, kBufferBytes);
+  DSTU7624ReleaseState(s);
+}
+
 // Group routines straight on a buffer of words: `portable` picks the table rounds whatever the CPU.
 void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits, bool portable, bool decrypt) {
   DSTU7624State* s = KelmState(block_bits, key_bits);
@@ -113,6 +126,19 @@ void CryptoppEcb(benchmark::State& state, uint32_t key_bits, bool decrypt, size_
 }
 
 template <typename Cipher>
+void CryptoppCfbDecrypt(benchmark::State& state, uint32_t key_bits) {
+  const auto key = Pattern(key_bits / 8, 1);
+  const auto iv = Pattern(Cipher::BLOCKSIZE, 2);
+  typename CryptoPP::CFB_Mode<Cipher>::Decryption dec(key.data(), key.size(), iv.data());
+  auto buf = Pattern(kBufferBytes, 3);
+  for (auto _ : state) {
+    dec.ProcessData(buf.data(), buf.data(), buf.size());
+    benchmark::DoNotOptimize(buf.data());
+  }
+  Count(state, kBufferBytes);
+}
+
+template <typename Cipher>
 void CryptoppCtr(benchmark::State& state, uint32_t key_bits) {
   const auto key = Pattern(key_bits / 8, 1);
   const auto iv = Pattern(Cipher::BLOCKSIZE, 2);
@@ -136,6 +162,11 @@ void CryptoppEcbAny(benchmark::State& st, const Size& z, bool decrypt, size_t by
   if (z.block_bits == 128) return CryptoppEcb<CryptoPP::Kalyna128>(st, z.key_bits, decrypt, bytes);
   if (z.block_bits == 256) return CryptoppEcb<CryptoPP::Kalyna256>(st, z.key_bits, decrypt, bytes);
   return CryptoppEcb<CryptoPP::Kalyna512>(st, z.key_bits, decrypt, bytes);
+}
+void CryptoppCfbDecryptAny(benchmark::State& st, const Size& z) {
+  if (z.block_bits == 128) return CryptoppCfbDecrypt<CryptoPP::Kalyna128>(st, z.key_bits);
+  if (z.block_bits == 256) return CryptoppCfbDecrypt<CryptoPP::Kalyna256>(st, z.key_bits);
+  return CryptoppCfbDecrypt<CryptoPP::Kalyna512>(st, z.key_bits);
 }
 void CryptoppCtrAny(benchmark::State& st, const Size& z) {
   if (z.block_bits == 128) return CryptoppCtr<CryptoPP::Kalyna128>(st, z.key_bits);
@@ -168,6 +199,10 @@ void Register() {
     benchmark::RegisterBenchmark(("ctr/kelm" + tail).c_str(),
                                  [z](benchmark::State& st) { KelmCtr(st, z.block_bits, z.key_bits); });
     benchmark::RegisterBenchmark(("ctr/cryptopp" + tail).c_str(), [z](benchmark::State& st) { CryptoppCtrAny(st, z); });
+    benchmark::RegisterBenchmark(("cfb_dec/kelm" + tail).c_str(),
+                                 [z](benchmark::State& st) { KelmCfbDecrypt(st, z.block_bits, z.key_bits); });
+    benchmark::RegisterBenchmark(("cfb_dec/cryptopp" + tail).c_str(),
+                                 [z](benchmark::State& st) { CryptoppCfbDecryptAny(st, z); });
   }
   for (const Size& z : kSizes) {
     for (bool decrypt : {false, true}) {
@@ -200,7 +235,7 @@ class SpeedupReporter : public benchmark::ConsoleReporter {
                 kelm::dstu7624::group_routines_provider(), kelm::bench::core_hz() / 1e9,
                 kelm::bench::tsc_hz() / 1e9);
     std::printf("Speed-up against Crypto++ (its time over ours):\n");
-    for (const char* what : {"ecb_enc", "ecb_dec", "ecb_dec_1MiB", "ctr"}) {
+    for (const char* what : {"ecb_enc", "ecb_dec", "ecb_dec_1MiB", "ctr", "cfb_dec"}) {
       std::printf("  %-13s", what);
       for (const Size& z : kSizes) {
         const auto ours = ns_.find(std::string(what) + "/kelm/" + z.name);

@@ -261,6 +261,31 @@ KELM_EXPORT uint32_t DSTU4145PPolinomToNumber(const uint32_t *x, const uint32_t 
 KELM_EXPORT uint32_t DSTU4145NPolinomToNumber(const uint32_t *x, const uint32_t *n,
                                               uint32_t *out) KELM_NOEXCEPT;
 
+/* ---------------------------------------------------------------------------------------------
+ * Self-tests
+ * ------------------------------------------------------------------------------------------- */
+
+/* DSTU4145SelfTest runs the built-in signing known answers (standard curves m = 173 and 431 with
+ * other base points, preset one-time keys) and verification known answers (three curves, a hash
+ * that must fail and one that must pass), then one run on its own generator and state whose steps
+ * the bits of `selector` choose:
+ *   0x1   data set 1: a normal-basis curve m = 173 (else polynomial basis, m = 163);
+ *   0x2   the base point (or, with 0x4, its order n) is set with check mode on;
+ *   0x4   the base point is drawn for the data set's n (generation type 12), then the key pair;
+ *   0x8   the key pair is drawn (types 1 and 2), else the fixed d and Q are set;
+ *   0x10  a one-time key is drawn (type 0), else the fixed one is preset;
+ *   0x20  the state has one presignature slot and a stored pair is drawn (type 11);
+ *   0x80  the hash is signed;
+ *   0x100 the hash is signed and the signature verified.
+ * Bit 6 and the bits from 9 up are ignored. Returns 1 when every case and step succeeds, else 0.
+ * Every generator and state is released before it returns; runs may overlap in threads. */
+KELM_EXPORT int32_t DSTU4145SelfTest(uint32_t selector) KELM_NOEXCEPT;
+
+/* DSTU4145TestOnStandartParameters draws a key pair, signs a fixed hash and verifies it on each of
+ * the 16 standard curves with their standard base points, on a generator seeded with the system
+ * time. Returns 1 when all 16 pass, else 0. */
+KELM_EXPORT int32_t DSTU4145TestOnStandartParameters(void) KELM_NOEXCEPT;
+
 KELM_EXTERN_C_END
 
 #endif /* KELMBASE_DSTU4145_H */

@@ -1,6 +1,7 @@
 // CFB with 1-bit, 8-bit and whole-word segments. The register is never shifted: each segment
 // encrypts it in place and then replaces only its last s bits by the ciphertext segment. A tail
 // shorter than a segment takes the last bits of the encrypted register and feeds nothing back.
+// Decryption with whole-block segments runs whole groups of blocks side by side.
 #include "dstu7624/bits.h"
 #include "dstu7624/cipher.h"
 #include "dstu7624/modes.h"
@@ -54,6 +55,28 @@ void byte_segments(uint8_t* data, uint64_t length_bits, DSTU7624State& s) noexce
   if (length_bits % 8 != 0) cfb_tail(s, data, 8 * whole, static_cast<uint32_t>(length_bits % 8), encrypt);
 }
 
+// Decryption with whole-block segments: the register before segment n is ciphertext block n - 1
+// (the register itself for n = 0), all known in advance, so whole groups of blocks are encrypted
+// side by side (the group routines, vector rounds where the CPU has them). Returns the segments
+// done; the register then holds the last ciphertext block, as one segment at a time leaves it.
+uint64_t block_segment_groups(uint8_t* data, uint64_t segments, DSTU7624State& s) noexcept {
+  const uint32_t index = s.routine[kEncryptBlock], nb = s.nb;
+  const BlockFn encrypt_group = group_routines_for_this_cpu().encrypt[index];
+  const uint32_t group = kGroupBlocks[index], words = group * nb;
+  uint64_t w[kMaxGroupWords], last[kMaxBlockWords];
+  WipeOnExit wipe_w(w, sizeof w);
+  uint64_t n = 0;
+  for (; segments - n >= group; n += group, data += 8 * words) {
+    for (uint32_t i = 0; i < nb; ++i) w[i] = s.reg[i];
+    load_le64_words(w + nb, data, words - nb);
+    load_le64_words(last, data + 8 * (words - nb), nb);
+    encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
+    for (uint32_t i = 0; i < words; ++i) store_le64(data + 8 * i, load_le64(data + 8 * i) ^ w[i]);
+    for (uint32_t i = 0; i < nb; ++i) s.reg[i] = last[i];
+  }
+  return n;
+}
+
 template <bool kDecrypt>
 void word_segments(uint8_t* data, uint64_t length_bits, uint32_t segment_bits, DSTU7624State& s) noexcept {
   const BlockFn encrypt = kEncryptBlockRoutines[s.routine[kEncryptBlock]];
@@ -61,7 +84,12 @@ void word_segments(uint8_t* data, uint64_t length_bits, uint32_t segment_bits, D
   uint64_t* feedback = s.reg + (s.nb - seg_words);  // the last s bits of the register
   const uint64_t segments = length_bits / segment_bits;
   uint8_t* p = data;
-  for (uint64_t n = 0; n < segments; ++n) {
+  uint64_t n = 0;
+  if (kDecrypt && seg_words == s.nb) {
+    n = block_segment_groups(data, segments, s);
+    p += n * 8 * seg_words;
+  }
+  for (; n < segments; ++n) {
     encrypt(s.sboxes, s.forward, s.reg, s.enc_keys);
     for (uint32_t i = 0; i < seg_words; ++i, p += 8) {
       const uint64_t in = load_le64(p);

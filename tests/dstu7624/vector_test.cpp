@@ -9,6 +9,7 @@
 #include "common/hex.h"
 #include "dstu7624/cipher.h"
 #include "dstu7624/cipher_avx512.h"
+#include "helpers.h"
 
 namespace {
 
@@ -159,6 +160,29 @@ TEST(Dstu7624Vector, GroupRoutineMatchesTheTableRounds) {
     kTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, want, rk);
     group_routines_for_this_cpu().decrypt[index](t.inverse_sboxes, t.inverse, got, rk);
     EXPECT_EQ(0, std::memcmp(want, got, sizeof want)) << "decryption " << index;
+  }
+}
+
+// CFB decryption with whole-block segments runs groups of blocks side by side (vector rounds or
+// table rounds): the same as one block per call, which never fills a group, at every size, with
+// whole groups, single blocks after them and a tail.
+TEST(Dstu7624Vector, CfbBlockSegmentsInGroupsMatchOneBlockPerCall) {
+  for (const auto& z : test::kAllSizes) {
+    SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
+    const uint32_t block = z.block_bits / 8, blocks = 2 * kGroupBlocks[size_index(z.block_bits / 64, z.key_bits / 64)] + 3;
+    const test::Bytes key = test::RandomBytes(z.key_bits / 8, 11), iv = test::RandomBytes(block, 12);
+    const test::Bytes cipher = test::RandomBytes(blocks * block + 5, 13);
+    const uint64_t bits = 8ull * (blocks * block + 5) - 3;
+    auto whole = test::MakeState(z.block_bits, z.key_bits, key, iv);
+    auto single = test::MakeState(z.block_bits, z.key_bits, key, iv);
+    test::Bytes a = cipher, b = cipher;
+    ASSERT_EQ(1, DSTU7624DecryptDataCFBMode(a.data(), bits, z.block_bits, whole.get()));
+    for (uint32_t i = 0; i < blocks; ++i)
+      ASSERT_EQ(1, DSTU7624DecryptDataCFBMode(b.data() + i * block, z.block_bits, z.block_bits, single.get()));
+    ASSERT_EQ(1, DSTU7624DecryptDataCFBMode(b.data() + blocks * block, bits - 8ull * blocks * block, z.block_bits,
+                                            single.get()));
+    EXPECT_EQ(test::Hex(b), test::Hex(a));
+    EXPECT_EQ(0, std::memcmp(whole->reg, single->reg, sizeof whole->reg));
   }
 }
 

@@ -1,15 +1,18 @@
-// Key agreements per second on standard curves (polynomial basis m = 257 and 431, where ECDH and
-// ECDHUA run the x-only ladder; normal basis m = 431 for ECDHUA), beside signing with a fresh
-// one-time key on the same curve. Each agreement is one whole call: the temporary state with its
-// standard tables copied, the peer key's check, the multiplication and the digest. Items are
-// agreements or signatures. KELM_CPU=portable in the environment measures the portable product.
+// ECDH and ECDHUA key agreements per second on standard curves (polynomial basis m = 257 and
+// 431; ECDHUA also normal basis m = 431) with their standard base points, which take the
+// precomputed tables, and on the standard curve m = 257 with another base point, which is
+// validated (check mode) on every call. Each item is one whole call: temporary state, settings,
+// the peer's key check, the multiplication by d and the GOST 34.311-95 derivation.
+// KELM_CPU=portable in the environment measures the portable field product; the signing
+// benchmark (dstu4145_sign_bench) measures the same curves.
 #include <benchmark/benchmark.h>
 
-#include <memory>
+#include <cstring>
 #include <string>
 
 #include "core/cpu.h"
 #include "dstu4145/state/standard_curves.h"
+#include "gost28147/named_sboxes.h"
 #include "kelmbase/dstu4145.h"
 #include "kelmbase/ecdh.h"
 
@@ -17,60 +20,65 @@ namespace {
 
 using namespace kelm::dstu4145;
 
-struct Curve {
+struct Case {
   const char* name;
   bool normal;
   uint32_t m;
+  bool other_base_point;  // -3P in place of the standard base point P
 };
-constexpr Curve kCurves[] = {{"PB257", false, 257}, {"PB431", false, 431}, {"NB431", true, 431}};
+constexpr Case kCases[] = {{"PB257", false, 257, false},
+                           {"PB431", false, 431, false},
+                           {"NB431", true, 431, false},
+                           {"PB257, base point validated", false, 257, true}};
 
-struct Release {
-  void operator()(DSTU4145State* s) const { DSTU4145ReleaseState(s); }
-  void operator()(DSTU4145PseudoRNGState* g) const { DSTU4145PseudoRNGDeinitialize(g); }
-};
-using State = std::unique_ptr<DSTU4145State, Release>;
-using Generator = std::unique_ptr<DSTU4145PseudoRNGState, Release>;
-
-// Curve, base point, one party's key pair and the other's public key on a standard curve.
-struct Parties {
-  DSTU4145CurveParameters curve{};
-  DSTU4145BasePoint base{};
-  uint32_t d[19]{}, peer_q[19]{};
-  State signer;
-  Generator gen;
-  bool ok = false;
+struct Inputs {
+  DSTU4145CurveParameters curve;
+  DSTU4145BasePoint base;
+  uint32_t d[19];
+  uint32_t Q[19];  // the compressed base point: a key of order n
 };
 
-Parties MakeParties(const Curve& c) {
-  Parties p;
-  uint8_t seed[8] = {1, 2, 3, 4, 5, 6, 7, 8}, date[8] = {9}, key[32] = {}, sbox[64];
-  for (int i = 0; i < 32; ++i) key[i] = static_cast<uint8_t>(i * 11 + 5);
-  for (int i = 0; i < 64; ++i) sbox[i] = static_cast<uint8_t>((i * 37 + 11) ^ (i >> 2));
-  p.gen.reset(DSTU4145PseudoRNGInitialize(seed, date, key, sbox));
-  const DSTU4145CurveParameters* curves = c.normal ? DSTU4145NBStandardCurves : DSTU4145PBStandardCurves;
-  const DSTU4145BasePoint* bases = c.normal ? DSTU4145NBStandardBasePoints : DSTU4145PBStandardBasePoints;
+// The standard curve of the case with a private key of bitlen(n) - 1 bits; false when there is
+// none or a setting fails.
+bool MakeInputs(const Case& c, Inputs* in) {
+  const DSTU4145CurveParameters* curves =
+      c.normal ? DSTU4145NBStandardCurves : DSTU4145PBStandardCurves;
+  const DSTU4145BasePoint* bases = c.normal ? DSTU4145NBStandardBasePoints
+                                            : DSTU4145PBStandardBasePoints;
   const uint32_t count = c.normal ? kNBStandardCount : kPBStandardCount;
   for (uint32_t i = 0; i < count; ++i) {
     if (curves[i].m != c.m) continue;
-    p.curve = curves[i];
-    p.base = bases[i];
-    State a(DSTU4145AcquireState(0, 0)), b(DSTU4145AcquireState(0, 0));
-    uint32_t hash[8];
-    for (uint32_t k = 0; k < 8; ++k) hash[k] = 0x9E3779B9u * (k + 1);
-    for (DSTU4145State* s : {a.get(), b.get()}) {
-      if (s == nullptr || DSTU4145SetStateParameters(s, &p.curve, DSTU4145_PARAM_CURVE) != 1 ||
-          DSTU4145SetStateParameters(s, &p.base, DSTU4145_PARAM_BASE_POINT) != 1 ||
-          DSTU4145SetStateParameters(s, p.gen.get(), DSTU4145_PARAM_GENERATOR) != 1 ||
-          DSTU4145GenerateParameters(s, 3) != 1 ||
-          DSTU4145SetStateParameters(s, hash, DSTU4145_PARAM_HASH) != 1)
-        return p;
+    in->curve = curves[i];
+    in->base = bases[i];
+    std::memcpy(in->Q, bases[i].P, sizeof in->Q);
+    uint32_t x = 0x9E3779B9u;
+    for (uint32_t k = 0; k < 19; ++k) in->d[k] = x = x * 1664525u + 1013904223u;
+    uint32_t bits = 0;  // bitlen(n) - 1
+    for (uint32_t k = 19; k-- > 0 && bits == 0;) {
+      for (uint32_t b = 32; b-- > 0;) {
+        if ((bases[i].n[k] >> b) & 1) {
+          bits = 32 * k + b;
+          break;
+        }
+      }
     }
-    p.ok = DSTU4145GetStateParameters(a.get(), p.d, DSTU4145_PARAM_PRIVATE_KEY) == 1 &&
-           DSTU4145GetStateParameters(b.get(), p.peer_q, DSTU4145_PARAM_PUBLIC_KEY) == 1;
-    p.signer = std::move(a);
-    return p;
+    for (uint32_t k = 0; k < 19; ++k) {
+      if (32 * k >= bits) in->d[k] = 0;
+      else if (32 * (k + 1) > bits) in->d[k] &= (1u << (bits - 32 * k)) - 1;
+    }
+    if (!c.other_base_point) return true;
+    // Another base point of the same subgroup: not the standard one, so every call validates it.
+    DSTU4145State* s = DSTU4145AcquireState(0, 0);
+    const uint32_t three[19] = {3};
+    bool ok = s != nullptr && DSTU4145SetStateParameters(s, &in->curve, 2) == 1 &&
+              DSTU4145SetStateParameters(s, &in->base, 3) == 1;
+    // Q = -3P, a generator of the same subgroup.
+    ok = ok && DSTU4145SetStateParameters(s, three, 5) == 1 &&
+         DSTU4145GenerateParameters(s, 2) == 1 && DSTU4145GetStateParameters(s, in->base.P, 6) == 1;
+    DSTU4145ReleaseState(s);
+    return ok;
   }
-  return p;
+  return false;
 }
 
 const char* FieldPath(bool normal) {
@@ -78,49 +86,44 @@ const char* FieldPath(bool normal) {
   return kelm::cpu::has_clmul() ? "carry-less product" : "portable product";
 }
 
-// kind: 0 ECDH, 1 ECDHUA with the cofactor, 2 signing with a fresh one-time key.
-template <int kKind>
+template <bool kUa>
 void BM_Agreement(benchmark::State& bstate) {
-  const Curve& c = kCurves[bstate.range(0)];
-  Parties p = MakeParties(c);
-  if (!p.ok) {
-    bstate.SkipWithError("set-up failed");
+  const Case& c = kCases[bstate.range(0)];
+  Inputs in{};
+  if ((!kUa && c.normal) || !MakeInputs(c, &in)) {
+    bstate.SkipWithError(c.normal ? "ECDH is polynomial basis only" : "set-up failed");
     return;
   }
-  if (kKind == 0 && c.normal) {
-    bstate.SkipWithError("ECDH is polynomial basis only");
-    return;
-  }
-  const uint8_t ukm[8] = {1, 2, 3, 4, 5, 6, 7, 8};
-  uint8_t sbox[64], out[32];
-  for (int i = 0; i < 64; ++i) sbox[i] = static_cast<uint8_t>(i * 17 + 3);
+  const uint8_t ukm[32] = {1, 2, 3, 4, 5, 6, 7, 8};
+  uint8_t key[32];
   for (auto _ : bstate) {
-    int32_t r;
-    if constexpr (kKind == 0) {
-      r = ECDHCalculateSharedKey(&p.curve, &p.base, p.d, p.peer_q, ukm, sbox, nullptr, out);
-    } else if constexpr (kKind == 1) {
-      r = ECDHUACalculateSharedKey(&p.curve, &p.base, p.d, p.peer_q, 1, ukm, 8, sbox, nullptr, out);
-    } else {
-      r = DSTU4145SignHash(p.signer.get());
+    const int32_t rc =
+        kUa ? ECDHUACalculateSharedKey(&in.curve, &in.base, in.d, in.Q, 1, ukm, sizeof ukm,
+                                       kelm::gost28147::kSBoxCryptoProA, nullptr, key)
+            : ECDHCalculateSharedKey(&in.curve, &in.base, in.d, in.Q, ukm,
+                                     kelm::gost28147::kSBoxTest3411, nullptr, key);
+    if (rc != 1) {
+      bstate.SkipWithError("agreement failed");
+      return;
     }
-    if (r != 1) {
-      bstate.SkipWithError("call failed");
-      break;
-    }
-    benchmark::DoNotOptimize(out);
+    benchmark::DoNotOptimize(key);
   }
   bstate.SetItemsProcessed(static_cast<int64_t>(bstate.iterations()));
   bstate.SetLabel(std::string(c.name) + ", " + FieldPath(c.normal));
 }
 
-void Curves(benchmark::internal::Benchmark* b) {
-  for (int i = 0; i < 3; ++i) b->Arg(i);
+void PbCases(benchmark::internal::Benchmark* b) {
+  for (int i : {0, 1, 3}) b->Arg(i);
   b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_Agreement<0>)->Name("DSTU4145/ECDH")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Agreement<1>)->Name("DSTU4145/ECDHUA")->Apply(Curves);
-BENCHMARK(BM_Agreement<2>)->Name("DSTU4145/SignFreshKey")->Apply(Curves);
+void AllCases(benchmark::internal::Benchmark* b) {
+  for (int i : {0, 1, 2, 3}) b->Arg(i);
+  b->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Agreement<false>)->Name("ECDH/CalculateSharedKey")->Apply(PbCases);
+BENCHMARK(BM_Agreement<true>)->Name("ECDHUA/CalculateSharedKey")->Apply(AllCases);
 
 }  // namespace
 

@@ -39,8 +39,8 @@ uint32_t DSTU4145NBCheckBasePointOrder(DSTU4145State* state, const uint32_t* P) 
 
 // Base points. Each first empties the presignature slots; on success it replaces P, its record,
 // comb table and joint entries 1..7, sets flag 0x2 and drops what belonged to the old base point
-// (stored pair, preset e, slots, public key flag 0x8). On failure the base point and its tables
-// are as they were.
+// (DSTU4145ForgetBasePointData: stored pair, preset e, slots, public key). On failure the base
+// point and its tables are as they were.
 // Random compressed draws, at most kMaxDraws, until one has order n (type 4).
 uint32_t DSTU4145GenerateBasePointX(DSTU4145State* state) noexcept;
 // The point with x = x-seed (type 5); in check mode it must pass the base-point check.

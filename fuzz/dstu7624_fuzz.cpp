@@ -15,8 +15,11 @@ using fuzz::Bytes;
 using fuzz::Input;
 using namespace kelm::dstu7624;
 
+using Stream = int32_t (*)(uint8_t*, uint64_t, DSTU7624State*);
+
 struct Twins {
   DSTU7624State* s[2] = {DSTU7624AcquireState(), DSTU7624AcquireState()};
+  Stream last_stream = nullptr;  // the stream mode of the last CTR or OFB call
   ~Twins() {
     for (auto* x : s) DSTU7624ReleaseState(x);
   }
@@ -79,10 +82,15 @@ uint64_t some_bits(Input& in, uint32_t max_bytes) {
   return n == 0 ? 0 : 8ull * n - in.below(8);
 }
 
-using Stream = int32_t (*)(uint8_t*, uint64_t, DSTU7624State*);
-
 // A stream call over `bits` on twin 0, on twin 1 as a whole-byte part and the rest.
 void stream(Twins& t, Input& in, Stream call) {
+  // CTR and OFB share the keystream position: a caller switching between them sets a new IV
+  // first (without one, CTR would continue from a keystream block OFB left stale).
+  if (t.last_stream != nullptr && t.last_stream != call && block_bytes(t.s[0]) != 0) {
+    const Bytes iv = in.bytes(block_bytes(t.s[0]));
+    for (DSTU7624State* s : t.s) DSTU7624SetStateParameters(s, iv.data(), DSTU7624_PARAM_IV);
+  }
+  t.last_stream = call;
   const uint64_t bits = some_bits(in, 2048);
   const Bytes data = in.bytes((bits + 7) / 8);
   const size_t k = in.below(static_cast<uint32_t>(bits / 8) + 1);

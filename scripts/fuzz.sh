@@ -28,8 +28,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   [ -d "fuzz/corpus/$t" ] && cp -n fuzz/corpus/"$t"/* "$work"/ 2>/dev/null || true
   echo "== fuzzing $t for ${seconds}s"
-  if ! build-fuzz/"${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -print_final_stats=1 -artifact_prefix="$findings/" "$work" >"build-fuzz/$t.log" 2>&1; then
+  # Run inside build-fuzz: the DSTU 4145 cache files are written to the current directory.
+  if ! (cd build-fuzz && ./"${t}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=8192 \
+      -print_final_stats=1 -artifact_prefix="findings/$t/" "corpus/$t") >"build-fuzz/$t.log" 2>&1; then
     tail -n 40 "build-fuzz/$t.log"
     failed+=("$t")
   else

@@ -44,7 +44,7 @@ def main():
         assert R == eP and r != 0 and s != 0
         digits = (m + 3) // 4
         print("# source: computed by scripts/gen_dstu4145_nb_signatures.py (fixed-seed d, e, hash)")
-        print("# verified: shared/oracles/py/dstu4145_curves.py affine model (sP + rQ = eP)")
+        print("# verified: the oracle set's py/dstu4145_curves.py affine model (sP + rQ = eP)")
         print("name = nb_model_m%d" % m)
         print("curve = NB_m%d" % m)
         print("d = %s" % hx(d, (bits + 3) // 4))

@@ -1,6 +1,5 @@
 #!/usr/bin/env python3
-"""Writes tests/data/ecdh.txt and src/dstu4145/agreement/selftest_data.cpp: key-agreement known
-answers composed from independent models.
+"""Writes tests/data/ecdh.txt: key-agreement known answers composed from independent models.
 
 The shared point comes from the affine curve model dstu4145_curves.py (plain affine formulas,
 decompression and double-and-add, both bases) and the key from the GOST 34.311-95 model gost.py;
@@ -202,60 +201,5 @@ def write_data():
         f.write("\n".join(lines))
 
 
-def words(v):
-    w = [(v >> (32 * i)) & 0xFFFFFFFF for i in range(19)]
-    return "{" + ", ".join("0x%08X" % x for x in w) + "}"
-
-
-def cbytes(b):
-    return "{" + ", ".join("0x%02X" % x for x in b) + "}"
-
-
-def c_case(c, key):
-    ks = list(c["ks"]) + [0] * (3 - len(c["ks"]))
-    return "\n".join([
-        "    {// " + c["name"],
-        "     {%d, %s, %d, %d, %d, %d, %d}," % (c["A"], words(c["B"]), c["m"], ks[0], ks[1], ks[2], c["cofactor"]),
-        "     {%s, %s, 0}," % (words(c["P"]), words(c["n"])),
-        "     %s," % words(c["dA"]), "     %s," % words(c["dB"]),
-        "     %s," % words(c["QA"]), "     %s," % words(c["QB"]),
-        "     {%s, %s, %s}," % (words(c["QAx"]), words(c["QAy"]), words(c["n"])),
-        "     {%s, %s, %s}," % (words(c["QBx"]), words(c["QBy"]), words(c["n"])),
-        "     %d, %s," % (len(c["ukm"]), cbytes(c["ukm"] or b"\x00")),
-        "     %s}," % cbytes(c[key]),
-    ])
-
-
-def write_selftest():
-    ecdh = CASES[0:4]
-    ua = CASES[4:7]
-    text = [
-        "// Known answers of ECDHSelfTest and ECDHUASelfTest, written by scripts/gen_ecdh_vectors.py:",
-        "// shared points from an affine curve model, keys from a GOST 34.311-95 model (tests/data/ecdh.txt",
-        "// holds the same cases). The key-wrap vectors are those of tests/data/gost28147_keywrap.txt.",
-        '#include "dstu4145/agreement/selftest_data.h"',
-        "",
-        "namespace kelm::dstu4145 {",
-        "",
-        "const uint8_t kAgreementSBox[64] = %s;" % cbytes(gost.packed(NODES)),
-        "const uint8_t kEcdhStartVector[32] = %s;" % cbytes(SV),
-        "const uint8_t kEcdhUkm[8] = %s;" % cbytes(UKM8),
-        "",
-        "const AgreementCase kEcdhCases[4] = {",
-        "\n".join(c_case(c, "ecdh_key") for c in ecdh),
-        "};",
-        "",
-        "const AgreementCase kEcdhUaCases[3] = {",
-        "\n".join(c_case(c, "ecdhua_key_flag1") for c in ua),
-        "};",
-        "",
-        "}  // namespace kelm::dstu4145",
-        "",
-    ]
-    with open(os.path.join(ROOT, "src/dstu4145/agreement/selftest_data.cpp"), "w") as f:
-        f.write("\n".join(text))
-
-
 write_data()
-write_selftest()
-print("wrote tests/data/ecdh.txt and src/dstu4145/agreement/selftest_data.cpp")
+print("wrote tests/data/ecdh.txt")

@@ -10,7 +10,7 @@
 #include "dstu4145/curve/ladder.h"
 #include "dstu4145/curve/nb_point.h"
 #include "dstu4145/curve/pb_point.h"
-#include "dstu4145/curve/tables.h"
+#include "dstu4145/curve/tables.h"  // the tabled doubling
 #include "dstu4145/state/element_ops.h"
 #include "dstu4145/state/state.h"
 #include "platform/platform.h"
@@ -26,21 +26,37 @@ struct TemporaryState {
   ~TemporaryState() { DSTU4145FreeState(state); }
 };
 
-// The curve, base point, d and Q on the state; false when a setting is refused or Q is the point
-// at infinity.
-bool set_inputs(DSTU4145State* s, const DSTU4145CurveParameters& curve,
-                const DSTU4145BasePoint& base, const uint32_t* d, const uint32_t* Q) {
-  if (DSTU4145SetStateParameters(s, &curve, DSTU4145_PARAM_CURVE) != 1 ||
-      DSTU4145SetStateParameters(s, &base, DSTU4145_PARAM_BASE_POINT) != 1) {
-    return false;
-  }
-  // Compressed 0 stands for the point at infinity; bits from m upward are not part of the key.
+// The peer's key into state->Q: decompressed with the base point's n and accepted only as a
+// finite point on the curve with n Q at infinity (the check-mode test of the public-key setting,
+// without the joint tables that setting builds for verification). Compressed 0 stands for the
+// point at infinity; bits from m upward are not part of the key.
+bool set_peer_key(DSTU4145State* s, const uint32_t* Q) {
   uint32_t q[kElementWords] = {};
   std::memcpy(q, Q, (kElementWords - 1) * sizeof(uint32_t));
   keep_field_bits(q, s->m);
   if (DSTU4145IsZero(q, kElementWords) != 0) return false;
-  return DSTU4145SetStateParameters(s, d, DSTU4145_PARAM_PRIVATE_KEY) == 1 &&
-         DSTU4145SetStateParameters(s, Q, DSTU4145_PARAM_PUBLIC_KEY) == 1;
+  DSTU4145Point p;
+  uint32_t code;
+  if (s->basis == kBasisNormal) {
+    DSTU4145NBDecompressPoint(*s->nb_field, s->nb_work, &p, q, s->base.n, s->curve);
+    code = DSTU4145NBCheckPoint(*s->nb_field, s->nb_work, p, s->curve);
+  } else {
+    DSTU4145PBDecompressPoint(&p, q, s->base.n, s->curve);
+    DSTU4145Point copy = p;
+    code = DSTU4145PBCheckPoint(&copy, s->curve);
+  }
+  if (code != 0) return false;
+  s->Q = p;
+  return true;
+}
+
+// The curve, base point and d on the state (check mode), then the peer's key; false when a
+// setting is refused.
+bool set_inputs(DSTU4145State* s, const DSTU4145CurveParameters& curve,
+                const DSTU4145BasePoint& base, const uint32_t* d, const uint32_t* Q) {
+  return DSTU4145SetStateParameters(s, &curve, DSTU4145_PARAM_CURVE) == 1 &&
+         DSTU4145SetStateParameters(s, &base, DSTU4145_PARAM_BASE_POINT) == 1 &&
+         DSTU4145SetStateParameters(s, d, DSTU4145_PARAM_PRIVATE_KEY) == 1 && set_peer_key(s, Q);
 }
 
 void pb_shared_x(const DSTU4145State* s, uint32_t doublings, uint32_t* x) {

@@ -1,9 +1,12 @@
 // Known answers: both parties of every block derive the block's key; the paths the blocks pick
 // (cofactor words, flag, byte order, short x, start vector) against each other.
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include "agreement_fixture.h"
 #include "common/hex.h"
+#include "dstu4145/state/state.h"
 
 namespace test {
 namespace {
@@ -104,6 +107,31 @@ TEST(AgreementKat, EcdhRefusesNormalBasis) {
   Key untouched;
   untouched.fill(0xA5);
   EXPECT_EQ(untouched, o.key);
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// A standard curve given with its exponents in another order is the same curve: the same key,
+// and (on a state in check mode, as the agreement sets it) the precomputed standard records.
+TEST(AgreementKat, ExponentsInAnyOrder) {
+  for (const char* name : {"ecdhua_selftest_1", "ecdh_selftest_3"}) {
+    AgreementCase c = CaseNamed(name);
+    std::swap(c.curve.k1, c.curve.k3);
+    std::swap(c.curve.k2, c.curve.k3);
+    const Outcome o = Agree(c, c.dB, c.QA);
+    ASSERT_EQ(1, o.rc) << name;
+    EXPECT_EQ(Hex(c.key.data(), 32), Hex(o.key.data(), 32)) << name;
+    DSTU4145State* s = DSTU4145AcquireState(1, 0);
+    ASSERT_NE(nullptr, s);
+    EXPECT_EQ(1, DSTU4145SetStateParameters(s, &c.curve, DSTU4145_PARAM_CURVE));
+    EXPECT_EQ(1, DSTU4145SetStateParameters(s, &c.base, DSTU4145_PARAM_BASE_POINT));
+    EXPECT_GE(kelm::dstu4145::DSTU4145StandardBasePointIndex(*s), 0) << name;
+    DSTU4145ReleaseState(s);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "dstu4145/curve/nb_point.h"
 #include "dstu4145/curve/pb_point.h"
 #include "dstu4145/curve/state_record.h"
+#include "platform/platform.h"
 #include "state_helpers.h"
 
 namespace test {
@@ -149,6 +150,35 @@ TEST(AgreementRefusals, CurveOrBasePointThatCheckModeRefuses) {
     State s = StateOnCase(*c);
     EXPECT_EQ(1, DSTU4145SetStateParameters(s.get(), c->dA.data(), DSTU4145_PARAM_PRIVATE_KEY));
     ExpectRefused(Agree(*c, c->dA, c->QB), "refused");
+  }
+}
+
+}  // namespace
+}  // namespace test
+
+namespace test {
+namespace {
+
+// Each allocation of a call failing in turn: 0 with the key untouched, until the count passes
+// every allocation the call makes and it gives the key.
+TEST(AgreementRefusals, FailedAllocations) {
+  for (const char* name : {"ecdh_selftest_2", "ecdhua_selftest_3"}) {
+    SCOPED_TRACE(name);
+    const AgreementCase c = CaseNamed(name);
+    ASSERT_EQ(1, Agree(c, c.dA, c.QB).rc);  // the standard tables are loaded
+    bool succeeded = false;
+    for (int n = 0; n < 16 && !succeeded; ++n) {
+      kelm::platform::fail_allocation_after(n);
+      const Outcome o = Agree(c, c.dA, c.QB);
+      kelm::platform::fail_allocation_after(-1);
+      if (o.rc == 1) {
+        EXPECT_EQ(Hex(c.key.data(), 32), Hex(o.key.data(), 32));
+        succeeded = true;
+      } else {
+        ExpectRefused(o, "allocation " + std::to_string(n));
+      }
+    }
+    EXPECT_TRUE(succeeded);
   }
 }
 

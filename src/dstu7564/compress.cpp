@@ -1,9 +1,9 @@
-// DSTU 7564 permutations and compression as straight-line rounds: each round of P and Q is
-// expanded at compile time into 8c lookups on 64-bit column words (16-column rounds read part of
-// their bytes straight from memory, see round16), and the constant of round v + 1 is folded into
-// each column of round v as soon as it is complete (immediates where the rounds are expanded). P and Q run
-// interleaved, round by round. Built without auto-vectorisation, which measured slightly slower.
-// Table lookups indexed by data bytes: not constant time.
+// DSTU 7564 permutations and compression as straight-line double rounds: each round of P and Q
+// is expanded at compile time into 8c lookups on 64-bit column words (16-column rounds read part
+// of their bytes straight from memory, see round16), and the constant of round v + 1 is folded
+// into each column of round v as soon as it is complete. P and Q run interleaved, round by round.
+// Built without auto-vectorisation, which measured slightly slower. Table lookups indexed by
+// data bytes: not constant time.
 #include "dstu7564/compress.h"
 
 #include <cstddef>
@@ -27,10 +27,10 @@ template <unsigned C>
 struct Shape {
   static constexpr unsigned kRounds = C == 8 ? 10 : 14;
   static constexpr unsigned kShift7 = C == 8 ? 7 : 11;  // row 7 moves further in 16 columns
-  // All ten 8-column rounds are expanded (about 16 KB of code). Fourteen expanded 16-column
-  // rounds (about 60 KB) overflow the instruction cache and measured twice as slow as a loop
-  // over straight-line double rounds, so the 16-column permutations loop.
-  static constexpr bool kUnrolled = C == 8;
+  // Both sizes loop over straight-line double rounds. Fully expanded, the ten 8-column rounds
+  // (about 24 KB of code) sit at the edge of what the processor keeps decoded: depending only on
+  // where the linker places them they ran at 12 or at 23 cycles per byte; the fourteen 16-column
+  // rounds (about 60 KB) overflow the instruction cache.
 };
 
 // Row 0 of column j of P before round v: exclusive-or with (j * 16) ^ v.
@@ -113,8 +113,7 @@ KELM_FORCE_INLINE void q_round(const DSTURoundTables& t, const uint64_t* x, uint
 
 // All rounds of P (and of Q when Both) on a (and b), round 0's constants already applied. Two
 // rounds per step alternate between the arrays and a local pair; the constant of round t that the
-// last round adds is taken off at the end. With kUnrolled the steps are expanded at compile time
-// and every constant is an immediate.
+// last round adds is taken off at the end.
 template <unsigned C, bool Both>
 KELM_FORCE_INLINE void two_rounds(const DSTURoundTables& t, uint64_t* a, uint64_t* b, uint64_t* a2,
                                   uint64_t* b2, unsigned v) noexcept {
@@ -130,13 +129,7 @@ KELM_FORCE_INLINE void permute(const DSTURoundTables& t, uint64_t* a, uint64_t* 
   constexpr unsigned rounds = Shape<C>::kRounds;
   static_assert(rounds % 2 == 0, "the result lands back in a and b");
   uint64_t a2[C], b2[C];
-  if constexpr (Shape<C>::kUnrolled) {
-    [&]<unsigned... V>(std::integer_sequence<unsigned, V...>) KELM_FORCE_LAMBDA {
-      (two_rounds<C, Both>(t, a, b, a2, b2, 2 * V), ...);
-    }(std::make_integer_sequence<unsigned, rounds / 2>{});
-  } else {
-    for (unsigned v = 0; v < rounds; v += 2) two_rounds<C, Both>(t, a, b, a2, b2, v);
-  }
+  for (unsigned v = 0; v < rounds; v += 2) two_rounds<C, Both>(t, a, b, a2, b2, v);
   for (unsigned j = 0; j < C; ++j) {
     a[j] ^= p_const<C>(j, rounds);
     if constexpr (Both) b[j] -= q_const<C>(j, rounds);

@@ -14,6 +14,8 @@ namespace {
 
 using namespace kelm::dstu4145;
 using test::W;
+using test::Minus;
+using test::Plus;
 using test::Words;
 
 Words WordsOf(uint64_t v) {
@@ -23,27 +25,6 @@ Words WordsOf(uint64_t v) {
   return w;
 }
 
-// a + d over 20 words (d small).
-Words Plus(const Words& a, uint32_t d) {
-  Words r = a;
-  uint64_t carry = d;
-  for (auto& x : r) {
-    carry += x;
-    x = static_cast<uint32_t>(carry);
-    carry >>= 32;
-  }
-  return r;
-}
-Words Minus(const Words& a, uint32_t d) {
-  Words r = a;
-  uint32_t borrow = d;
-  for (auto& x : r) {
-    const uint32_t v = x - borrow;
-    borrow = x < borrow ? 1 : 0;
-    x = v;
-  }
-  return r;
-}
 
 void ExpectInfinity(const DSTU4145Point& p) {
   EXPECT_EQ(Words(20, 0), W(p.X));

@@ -40,6 +40,28 @@ struct CurveName {
   }
 };
 
+// a + d and a - d over the words of a (d small): n +- 1, n +- 2 and the like.
+inline Words Plus(const Words& a, uint32_t d) {
+  Words r = a;
+  uint64_t carry = d;
+  for (auto& x : r) {
+    carry += x;
+    x = static_cast<uint32_t>(carry);
+    carry >>= 32;
+  }
+  return r;
+}
+inline Words Minus(const Words& a, uint32_t d) {
+  Words r = a;
+  uint32_t borrow = d;
+  for (auto& x : r) {
+    const uint32_t v = x - borrow;
+    borrow = x < borrow ? 1 : 0;
+    x = v;
+  }
+  return r;
+}
+
 // gtest prints a parameter through this.
 inline void PrintTo(const StandardCurve& c, std::ostream* os) { *os << c.name; }
 

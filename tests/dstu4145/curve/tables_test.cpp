@@ -21,6 +21,7 @@ namespace {
 
 using namespace kelm::dstu4145;
 using test::StandardCurve;
+using test::Minus;
 using test::Words;
 
 Words W(const uint32_t* a) { return Words(a, a + 20); }
@@ -49,17 +50,6 @@ Words Small(uint32_t v) {
   return w;
 }
 
-// n - d over 20 words (d small).
-Words Minus(const Words& a, uint32_t d) {
-  Words r = a;
-  uint32_t borrow = d;
-  for (auto& x : r) {
-    const uint32_t v = x - borrow;
-    borrow = x < borrow ? 1 : 0;
-    x = v;
-  }
-  return r;
-}
 
 // Affine points with an explicit point at infinity.
 struct Pt {

@@ -5,7 +5,8 @@
 // at the measured core clock (cpb_core) and at the time-stamp counter's nominal rate (cpb_tsc), and
 // at the end Crypto++'s time over ours for every row (the speed-up; medians when repeated).
 // KelmGroup runs the group routines the modes use (vector rounds where the CPU has them) beside
-// the table rounds alone. KELM_CPU=portable forces the table rounds everywhere. On a shared
+// the table rounds alone and the portable C++ rounds. KELM_CPU=portable forces the table rounds
+// everywhere (byte-walk rounds on x86-64, which need no extension). On a shared
 // machine compare medians of interleaved runs, pinned to one core:
 //   taskset -c 3 dstu7624_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/cycles.h"
@@ -89,11 +91,12 @@ void KelmCfbDecrypt(benchmark::State& state, uint32_t block_bits, uint32_t key_b
   DSTU7624ReleaseState(s);
 }
 
-// Group routines straight on a buffer of words: `portable` picks the table rounds whatever the CPU.
-void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits, bool portable, bool decrypt) {
+// Group routines straight on a buffer of words: the chosen ones, the table rounds whatever the
+// CPU, or the portable C++ table rounds.
+void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits,
+               const kelm::dstu7624::GroupRoutines& routines, bool decrypt) {
   DSTU7624State* s = KelmState(block_bits, key_bits);
   const uint32_t index = s->routine[kelm::dstu7624::kEncryptBlock];
-  const auto& routines = portable ? kelm::dstu7624::kTableGroupRoutines : kelm::dstu7624::group_routines_for_this_cpu();
   const kelm::dstu7624::BlockFn group = decrypt ? routines.decrypt[index] : routines.encrypt[index];
   const DSTUSBoxSet& sboxes = decrypt ? s->inverse_sboxes : s->sboxes;
   const DSTURoundTables& tables = decrypt ? s->inverse : s->forward;
@@ -206,11 +209,14 @@ void Register() {
   }
   for (const Size& z : kSizes) {
     for (bool decrypt : {false, true}) {
-      for (bool portable : {false, true}) {
-        const std::string name = std::string(decrypt ? "group_dec/" : "group_enc/") +
-                                 (portable ? "tables/" : "chosen/") + z.name;
-        benchmark::RegisterBenchmark(name.c_str(), [z, portable, decrypt](benchmark::State& st) {
-          KelmGroup(st, z.block_bits, z.key_bits, portable, decrypt);
+      const std::pair<const char*, const kelm::dstu7624::GroupRoutines*> kinds[] = {
+          {"chosen/", &kelm::dstu7624::group_routines_for_this_cpu()},
+          {"tables/", &kelm::dstu7624::kTableGroupRoutines},
+          {"portable/", &kelm::dstu7624::kPortableGroupRoutines}};
+      for (const auto& [kind, routines] : kinds) {
+        const std::string name = std::string(decrypt ? "group_dec/" : "group_enc/") + kind + z.name;
+        benchmark::RegisterBenchmark(name.c_str(), [z, routines, decrypt](benchmark::State& st) {
+          KelmGroup(st, z.block_bits, z.key_bits, *routines, decrypt);
         });
       }
     }

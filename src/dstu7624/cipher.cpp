@@ -1,9 +1,12 @@
-// Kalyna rounds for all five sizes from one template instantiated per (block, key) pair; every
-// round is written out at compile time. 8 x 256 tables indexed by data bytes: not constant time.
+// Kalyna rounds for all five sizes from one template instantiated per (block, key) pair. Each
+// round is written out at compile time and the rounds loop: the fully expanded bodies (18 to 25 KB)
+// ran two to four times slower depending only on where the linker placed them. 8 x 256 tables
+// indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
 #include "core/cpu.h"
 #include "dstu7624/cipher_avx512.h"
+#include "dstu7624/walk_rounds.h"
 #include "platform/platform.h"
 
 namespace kelm::dstu7624 {
@@ -97,17 +100,20 @@ struct Kalyna {
   [[gnu::always_inline]] static void encrypt_lanes(const DSTURoundTables& T, uint64_t* blocks,
                                                    const uint64_t* rk) {
     uint64_t a[L * NB], b[L * NB];
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] + rk[j % NB]; }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] + key_word(rk[j % NB]); }
     // Two rounds per step so the working blocks alternate between a and b without copies.
-    KELM_UNROLL for (unsigned i = 1; i < kRounds; i += 2) {
+    const uint64_t* k = rk + NB;
+#pragma GCC unroll 1
+    for (unsigned i = 1; i < kRounds - 1; i += 2, k += 2 * NB) {
       rho<L>(T, a, b);
-      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= rk[i * NB + j % NB]; }
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= key_word(k[j % NB]); }
       rho<L>(T, b, a);
-      if (i + 1 < kRounds) {
-        KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= rk[(i + 1) * NB + j % NB]; }
-      }
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= key_word(k[NB + j % NB]); }
     }
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = a[j] + rk[kRounds * NB + j % NB]; }
+    rho<L>(T, a, b);
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= key_word(k[j % NB]); }
+    rho<L>(T, b, a);
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = a[j] + key_word(rk[kRounds * NB + j % NB]); }
   }
 
   static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
@@ -118,8 +124,22 @@ struct Kalyna {
   [[gnu::noinline]] static void encrypt_lane_set(const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
     encrypt_lanes<kLanes>(T, blocks, rk);
   }
+#if KELM_HAVE_BYTE_WALK_ROUNDS
+  // The same lane set by byte-walk rounds.
+  [[gnu::noinline]] static void encrypt_lane_set_walk(const DSTURoundTables& T, uint64_t* blocks,
+                                                      const uint64_t* rk) {
+    uint64_t x[8];
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { x[j] = blocks[j] + key_word(rk[j % NB]); }
+    const uint64_t* k = rk + NB;
+#pragma GCC unroll 1
+    for (unsigned i = 1; i < kRounds; ++i, k += NB) walk::round<NB, false>(T, x, k);
+    walk::round<NB, false>(T, x, nullptr);
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { blocks[j] = x[j] + key_word(k[j % NB]); }
+  }
+#endif
+  template <auto LaneSet>
   static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
-    for (unsigned g = 0; g < kGroupLaneSets; ++g) encrypt_lane_set(T, blocks + g * kLanes * NB, rk);
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) LaneSet(T, blocks + g * kLanes * NB, rk);
   }
 #if KELM_HAVE_AVX512_VBMI_GFNI
   static void encrypt_group_vector(const DSTUSBoxSet& S, const DSTURoundTables&, uint64_t* blocks,
@@ -137,19 +157,21 @@ struct Kalyna {
   [[gnu::always_inline]] static void decrypt_lanes(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
                                                    uint64_t* blocks, const uint64_t* dk) {
     uint64_t a[L * NB], b[L * NB];
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] - dk[kRounds * NB + j % NB]; }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] - key_word(dk[kRounds * NB + j % NB]); }
     KELM_UNROLL for (unsigned l = 0; l < L; ++l) { mu(a + l * NB, b + l * NB); }
     // Rounds N-1 .. 1 in pairs; N - 1 is odd, so D1 is applied after the loop.
-    KELM_UNROLL for (unsigned i = kRounds - 1; i > 1; i -= 2) {
+    const uint64_t* k = dk + (kRounds - 2) * NB;
+#pragma GCC unroll 1
+    for (unsigned i = kRounds - 1; i > 1; i -= 2, k -= 2 * NB) {
       inv_rho<L>(IT, b, a);
-      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[i * NB + j % NB]; }
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= key_word(k[NB + j % NB]); }
       inv_rho<L>(IT, a, b);
-      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= dk[(i - 1) * NB + j % NB]; }
+      KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= key_word(k[j % NB]); }
     }
     inv_rho<L>(IT, b, a);
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= dk[NB + j % NB]; }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= key_word(dk[NB + j % NB]); }
     KELM_UNROLL for (unsigned l = 0; l < L; ++l) { sigma(IS, a + l * NB, b + l * NB); }
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = b[j] - dk[j % NB]; }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = b[j] - key_word(dk[j % NB]); }
   }
 
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
@@ -159,8 +181,22 @@ struct Kalyna {
                                                  const uint64_t* dk) {
     decrypt_lanes<kLanes>(IS, IT, blocks, dk);
   }
+#if KELM_HAVE_BYTE_WALK_ROUNDS
+  [[gnu::noinline]] static void decrypt_lane_set_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
+                                                      uint64_t* blocks, const uint64_t* dk) {
+    uint64_t x[8], y[8];
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { y[j] = blocks[j] - key_word(dk[kRounds * NB + j % NB]); }
+    KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { mu(y + l * NB, x + l * NB); }
+    const uint64_t* k = dk + (kRounds - 1) * NB;
+#pragma GCC unroll 1
+    for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) walk::round<NB, true>(IT, x, k);
+    KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { sigma(IS, x + l * NB, y + l * NB); }
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { blocks[j] = y[j] - key_word(dk[j % NB]); }
+  }
+#endif
+  template <auto LaneSet>
   static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
-    for (unsigned g = 0; g < kGroupLaneSets; ++g) decrypt_lane_set(IS, IT, blocks + g * kLanes * NB, dk);
+    for (unsigned g = 0; g < kGroupLaneSets; ++g) LaneSet(IS, IT, blocks + g * kLanes * NB, dk);
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
@@ -230,11 +266,20 @@ const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlock
                                               kGroupBlocksFor(4), kGroupBlocksFor(8)};
 
 namespace {
-constexpr GroupRoutines kTables = {
-    {nullptr, &Kalyna<2, 2>::encrypt_group, &Kalyna<2, 4>::encrypt_group, &Kalyna<4, 4>::encrypt_group,
-     &Kalyna<4, 8>::encrypt_group, &Kalyna<8, 8>::encrypt_group},
-    {nullptr, &Kalyna<2, 2>::decrypt_group, &Kalyna<2, 4>::decrypt_group, &Kalyna<4, 4>::decrypt_group,
-     &Kalyna<4, 8>::decrypt_group, &Kalyna<8, 8>::decrypt_group}};
+#define KELM_GROUPS(E, D)                                                                                   \
+  {{nullptr, &Kalyna<2, 2>::encrypt_group<&Kalyna<2, 2>::E>, &Kalyna<2, 4>::encrypt_group<&Kalyna<2, 4>::E>,  \
+    &Kalyna<4, 4>::encrypt_group<&Kalyna<4, 4>::E>, &Kalyna<4, 8>::encrypt_group<&Kalyna<4, 8>::E>,           \
+    &Kalyna<8, 8>::encrypt_group<&Kalyna<8, 8>::E>},                                                         \
+   {nullptr, &Kalyna<2, 2>::decrypt_group<&Kalyna<2, 2>::D>, &Kalyna<2, 4>::decrypt_group<&Kalyna<2, 4>::D>,  \
+    &Kalyna<4, 4>::decrypt_group<&Kalyna<4, 4>::D>, &Kalyna<4, 8>::decrypt_group<&Kalyna<4, 8>::D>,           \
+    &Kalyna<8, 8>::decrypt_group<&Kalyna<8, 8>::D>}}
+constexpr GroupRoutines kPortable = KELM_GROUPS(encrypt_lane_set, decrypt_lane_set);
+#if KELM_HAVE_BYTE_WALK_ROUNDS
+constexpr GroupRoutines kTables = KELM_GROUPS(encrypt_lane_set_walk, decrypt_lane_set_walk);
+#else
+constexpr GroupRoutines kTables = kPortable;
+#endif
+#undef KELM_GROUPS
 
 #if KELM_HAVE_AVX512_VBMI_GFNI
 constexpr GroupRoutines kVectorGroupRoutines = {
@@ -247,6 +292,7 @@ constexpr GroupRoutines kVectorGroupRoutines = {
 #endif
 }  // namespace
 
+const GroupRoutines kPortableGroupRoutines = kPortable;
 const GroupRoutines kTableGroupRoutines = kTables;
 
 const GroupRoutines& group_routines_for_this_cpu() noexcept {

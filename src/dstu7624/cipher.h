@@ -34,7 +34,10 @@ struct GroupRoutines {
   BlockFn encrypt[kRoutineCount];
   BlockFn decrypt[kRoutineCount];
 };
-// The table rounds, on every processor: the reference for the vector rounds.
+// The table rounds in portable C++, blocks side by side: the reference for the faster forms.
+extern const GroupRoutines kPortableGroupRoutines;
+// The table rounds as they run on every processor: byte-walk rounds where built (x86-64), else the
+// portable ones. The reference for the vector rounds.
 extern const GroupRoutines kTableGroupRoutines;
 // The group routines for this processor, chosen once per process: the vector rounds (encryption
 // and decryption) where kelm::cpu::has_avx512_vbmi_gfni(), else the table rounds.

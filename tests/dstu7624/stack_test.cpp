@@ -1,4 +1,4 @@
-// Secrets on the stack: the key schedule spills round-key words and the carry-less GMAC product
+// Secrets on the stack: the key schedule and the rounds hold round-key words, the carry-less GMAC product
 // spills words of H; setting a key and computing a GMAC or GCM tag must leave none of them below
 // the caller's frame.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "common/stack_probe.h"
 #include "dstu7624/gf2n.h"
+#include "dstu7624/cipher.h"
 #include "dstu7624/helpers.h"
 #include "dstu7624/state.h"
 
@@ -43,6 +44,30 @@ TEST(Dstu7624Stack, KeyScheduleLeavesNoRoundKeys) {
     const std::vector<uint64_t> converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb);
     EXPECT_EQ(0u, test::CountOnStack(stack, round_keys)) << "round keys";
     EXPECT_EQ(0u, test::CountOnStack(stack, converted)) << "decryption keys";
+  }
+}
+
+// The group rounds start each round's columns from the round key's words, with every register
+// in use: ECB over whole groups and single blocks must not leave those words spilled.
+TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  for (const auto& z : test::kAllSizes) {
+    SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
+    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 57));
+    DSTU7624State* s = st.get();
+    const uint32_t blocks = 2 * kelm::dstu7624::kGroupBlocks[s->routine[kelm::dstu7624::kEncryptBlock]] + 1;
+    Bytes data = test::RandomBytes(blocks * z.block_bits / 8, 58);
+    ASSERT_EQ(1, DSTU7624EncryptDataECBMode(data.data(), blocks, s));  // binds every call
+    const std::vector<uint64_t> round_keys(s->enc_keys, s->enc_keys + s->enc_key_count * s->nb);
+    const std::vector<uint64_t> converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb);
+    for (int decrypt = 0; decrypt < 2; ++decrypt) {
+      ClearStackBelow();
+      const int32_t done = decrypt ? DSTU7624DecryptDataECBMode(data.data(), blocks, s)
+                                   : DSTU7624EncryptDataECBMode(data.data(), blocks, s);
+      test::CopyStackBelow(stack.data());
+      ASSERT_EQ(1, done);
+      EXPECT_EQ(0u, test::CountOnStack(stack, decrypt ? converted : round_keys)) << "decrypt " << decrypt;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
-// The vector rounds, both directions, against the table rounds: random S-boxes (permutations and
-// not), round keys and blocks at every size; and vector decryption undoing vector encryption.
-// Skipped where the CPU lacks the vector instructions.
+// The faster group rounds against their references, both directions, on random S-boxes
+// (permutations and not), round keys and blocks at every size: the table rounds as built for this
+// target against the portable C++ rounds, and the vector rounds (skipped where the CPU lacks their
+// instructions) against the table rounds; and vector decryption undoing vector encryption.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -59,63 +60,78 @@ void MakeTables(int kind, uint64_t seed, Tables* t) {
   kelm::dstu::DSTU7624BuildRoundTables(t->sboxes, &t->inverse_sboxes, &t->forward, &t->inverse);
 }
 
-TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
-#if KELM_HAVE_AVX512_VBMI_GFNI
-  if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
+// A group routine of one direction: size index, tables, words in place, round keys.
+using Group = void (*)(uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys);
+
+// Runs `reference` and `candidate` on the same cases and compares the words they leave: every
+// size, the three S-box kinds, and per kind random words and keys, then all-zero and all-one blocks
+// and all-one keys (every key addition carries, every subtraction borrows). Decryption keys are
+// random words too: the group routines take any D0..DN (for keys that are not the conversion of
+// an encryption schedule they do not invert encryption, identically).
+void ExpectSameOnRandomCases(uint64_t seed_base, Group reference, Group candidate) {
   static Tables t;
   for (uint32_t index = 1; index < kRoutineCount; ++index) {
     for (int kind = 0; kind < 3; ++kind) {
       for (uint64_t trial = 0; trial < 8; ++trial) {
-        const uint64_t seed = 1000 * index + 100 * kind + trial;
+        const uint64_t seed = seed_base + 1000 * index + 100 * kind + trial;
         MakeTables(kind, seed, &t);
-        uint64_t rk[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
-        const test::Bytes r = test::RandomBytes(sizeof rk + sizeof want, seed + 7);
-        std::memcpy(rk, r.data(), sizeof rk);
-        std::memcpy(want, r.data() + sizeof rk, sizeof want);
+        uint64_t keys[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
+        const test::Bytes r = test::RandomBytes(sizeof keys + sizeof want, seed + 7);
+        std::memcpy(keys, r.data(), sizeof keys);
+        std::memcpy(want, r.data() + sizeof keys, sizeof want);
         if (trial == 1) std::memset(want, 0, sizeof want);
         if (trial == 2) std::memset(want, 0xFF, sizeof want);
-        if (trial == 3) std::memset(rk, 0xFF, sizeof rk);  // every key addition carries
+        if (trial == 3) std::memset(keys, 0xFF, sizeof keys);
         std::memcpy(got, want, sizeof want);
-        kTableGroupRoutines.encrypt[index](t.sboxes, t.forward, want, rk);
-        VectorGroup(index, t.sboxes, got, rk);
+        reference(index, t, want, keys);
+        candidate(index, t, got, keys);
         ASSERT_EQ(test::Hex(reinterpret_cast<uint8_t*>(want), sizeof want),
                   test::Hex(reinterpret_cast<uint8_t*>(got), sizeof got))
             << "size " << index << " sboxes " << kind << " trial " << trial;
       }
     }
   }
+}
+
+void TableEncrypt(uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+  kTableGroupRoutines.encrypt[index](t.sboxes, t.forward, words, keys);
+}
+void TableDecrypt(uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+  kTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, words, keys);
+}
+
+TEST(Dstu7624TableRounds, MatchThePortableRounds) {
+  ExpectSameOnRandomCases(
+      90000,
+      [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+        kPortableGroupRoutines.encrypt[index](t.sboxes, t.forward, words, keys);
+      },
+      TableEncrypt);
+  ExpectSameOnRandomCases(
+      95000,
+      [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+        kPortableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, words, keys);
+      },
+      TableDecrypt);
+}
+
+TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
+#if KELM_HAVE_AVX512_VBMI_GFNI
+  if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
+  ExpectSameOnRandomCases(
+      0, TableEncrypt,
+      [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) { VectorGroup(index, t.sboxes, words, keys); });
 #else
   GTEST_SKIP() << "vector rounds not built for this target";
 #endif
 }
 
-// Decryption keys are random words too: the group routines take any D0..DN (for keys that are
-// not the conversion of an encryption schedule they do not invert encryption, identically).
 TEST(Dstu7624Vector, DecryptionMatchesTheTableRounds) {
 #if KELM_HAVE_AVX512_VBMI_GFNI
   if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";
-  static Tables t;
-  for (uint32_t index = 1; index < kRoutineCount; ++index) {
-    for (int kind = 0; kind < 3; ++kind) {
-      for (uint64_t trial = 0; trial < 8; ++trial) {
-        const uint64_t seed = 5000 * index + 100 * kind + trial;
-        MakeTables(kind, seed, &t);
-        uint64_t dk[19 * 8], want[kMaxGroupWords], got[kMaxGroupWords];
-        const test::Bytes r = test::RandomBytes(sizeof dk + sizeof want, seed + 7);
-        std::memcpy(dk, r.data(), sizeof dk);
-        std::memcpy(want, r.data() + sizeof dk, sizeof want);
-        if (trial == 1) std::memset(want, 0, sizeof want);  // every subtraction borrows
-        if (trial == 2) std::memset(want, 0xFF, sizeof want);
-        if (trial == 3) std::memset(dk, 0xFF, sizeof dk);
-        std::memcpy(got, want, sizeof want);
-        kTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, want, dk);
-        VectorGroupDecrypt(index, t.inverse_sboxes, got, dk);
-        ASSERT_EQ(test::Hex(reinterpret_cast<uint8_t*>(want), sizeof want),
-                  test::Hex(reinterpret_cast<uint8_t*>(got), sizeof got))
-            << "size " << index << " sboxes " << kind << " trial " << trial;
-      }
-    }
-  }
+  ExpectSameOnRandomCases(4000, TableDecrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+    VectorGroupDecrypt(index, t.inverse_sboxes, words, keys);
+  });
 #else
   GTEST_SKIP() << "vector rounds not built for this target";
 #endif

@@ -1,0 +1,119 @@
+// Table rounds over eight column words (four 128-bit, two 256-bit or one 512-bit block) that walk
+// each input column once: its eight bytes, taken two at a time from the low and high byte
+// registers, each index the table of their row and are added into the output column that row
+// moves to. Per lookup that is one table load, one index extraction and one exclusive-or (19
+// operations per column instead of about 32 when every output column gathers its bytes with a
+// shift and a mask), and the eight output columns accumulate side by side. x86-64 with GCC or
+// Clang only (the byte registers need inline assembly); elsewhere the portable rounds run.
+// Lookups are indexed by data bytes: not constant time.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+
+#include "dstu_tables/round_tables.h"
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KELM_HAVE_BYTE_WALK_ROUNDS 1
+#else
+#define KELM_HAVE_BYTE_WALK_ROUNDS 0
+#endif
+
+namespace kelm::dstu7624 {
+// A round-key word loaded afresh at every use. The rounds of blocks side by side use each word
+// once per block; kept in a register between those uses, a word is spilled to the stack under the
+// rounds' register pressure, where it outlives the call.
+inline uint64_t key_word(const uint64_t& k) noexcept { return *static_cast<const volatile uint64_t*>(&k); }
+}  // namespace kelm::dstu7624
+
+#if KELM_HAVE_BYTE_WALK_ROUNDS
+namespace kelm::dstu7624::walk {
+
+// Bytes 0 and 1 of w (al and ah of its register) through tables `lo` and `hi` (byte offsets of
+// tables 2k and 2k + 1) into the accumulators named dlo and dhi.
+#define KELM_WALK_PAIR(lo, hi, dlo, dhi)        \
+  "movzbl %b[w], %%esi\n\t"                   \
+  "movzbl %h[w], %%edi\n\t"                   \
+  "xorq " lo "(%[t],%%rsi,8), %[" dlo "]\n\t" \
+  "xorq " hi "(%[t],%%rdi,8), %[" dhi "]\n\t"
+#define KELM_WALK_NEXT "shrq $16, %[w]\n\t"
+// All eight rows: rows 2k and 2k + 1 into accumulators d0..d3 (a pair may name one twice).
+#define KELM_WALK_COLUMN(d0, d1, d2, d3, d4, d5, d6, d7)                                          \
+  KELM_WALK_PAIR("0", "2048", d0, d1) KELM_WALK_NEXT KELM_WALK_PAIR("4096", "6144", d2, d3)      \
+      KELM_WALK_NEXT KELM_WALK_PAIR("8192", "10240", d4, d5) KELM_WALK_NEXT                      \
+          KELM_WALK_PAIR("12288", "14336", d6, d7)
+
+// Row r into a[r] (512-bit blocks: every row of a column moves to another column).
+[[gnu::always_inline]] inline void column8(const DSTURoundTables& t, uint64_t w, uint64_t& a0, uint64_t& a1,
+                                           uint64_t& a2, uint64_t& a3, uint64_t& a4, uint64_t& a5, uint64_t& a6,
+                                           uint64_t& a7) {
+  asm(KELM_WALK_COLUMN("a0", "a1", "a2", "a3", "a4", "a5", "a6", "a7")
+      : [w] "+Q"(w), [a0] "+r"(a0), [a1] "+r"(a1), [a2] "+r"(a2), [a3] "+r"(a3), [a4] "+r"(a4), [a5] "+r"(a5),
+        [a6] "+r"(a6), [a7] "+r"(a7)
+      : [t] "r"(&t), "m"(t)
+      : "rsi", "rdi", "cc");
+}
+// Rows 2k and 2k + 1 into a[k] (256-bit blocks).
+[[gnu::always_inline]] inline void column4(const DSTURoundTables& t, uint64_t w, uint64_t& a0, uint64_t& a1,
+                                           uint64_t& a2, uint64_t& a3) {
+  asm(KELM_WALK_COLUMN("a0", "a0", "a1", "a1", "a2", "a2", "a3", "a3")
+      : [w] "+Q"(w), [a0] "+r"(a0), [a1] "+r"(a1), [a2] "+r"(a2), [a3] "+r"(a3)
+      : [t] "r"(&t), "m"(t)
+      : "rsi", "rdi", "cc");
+}
+// Rows 0..3 into a0, rows 4..7 into a1 (128-bit blocks).
+[[gnu::always_inline]] inline void column2(const DSTURoundTables& t, uint64_t w, uint64_t& a0, uint64_t& a1) {
+  asm(KELM_WALK_COLUMN("a0", "a0", "a0", "a0", "a1", "a1", "a1", "a1")
+      : [w] "+Q"(w), [a0] "+r"(a0), [a1] "+r"(a1)
+      : [t] "r"(&t), "m"(t)
+      : "rsi", "rdi", "cc");
+}
+
+#undef KELM_WALK_COLUMN
+#undef KELM_WALK_NEXT
+#undef KELM_WALK_PAIR
+
+// x = rho(x) ^ k over 8 / NB blocks of NB columns (Inverse: inv_rho with the inverse tables), k
+// the NB words of one round key, or nullptr for none. Row r of input column i goes to output
+// column i + r * NB / 8 (inverse: i - r * NB / 8) of the same block.
+// Column I of a block into the block's accumulators a.
+template <unsigned NB, bool Inverse, unsigned I>
+[[gnu::always_inline]] inline void column(const DSTURoundTables& t, uint64_t w, uint64_t* a) {
+  constexpr auto to = [](unsigned shift) { return (Inverse ? I + NB - shift : I + shift) % NB; };
+  if constexpr (NB == 8) {
+    column8(t, w, a[to(0)], a[to(1)], a[to(2)], a[to(3)], a[to(4)], a[to(5)], a[to(6)], a[to(7)]);
+  } else if constexpr (NB == 4) {
+    column4(t, w, a[to(0)], a[to(1)], a[to(2)], a[to(3)]);
+  } else {
+    column2(t, w, a[to(0)], a[to(1)]);
+  }
+}
+
+// One block of NB columns at x: x = rho(x) ^ k.
+template <unsigned NB, bool Inverse>
+[[gnu::always_inline]] inline void block_round(const DSTURoundTables& t, uint64_t* x, const uint64_t* k) {
+  uint64_t a[NB];
+  for (unsigned j = 0; j < NB; ++j) {
+    if (k == nullptr) {
+      a[j] = 0;
+    } else {
+      a[j] = key_word(k[j]);
+    }
+  }
+  [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) __attribute__((always_inline)) {
+    (column<NB, Inverse, I>(t, x[I], a), ...);
+  }(std::make_integer_sequence<unsigned, NB>{});
+  for (unsigned j = 0; j < NB; ++j) x[j] = a[j];
+}
+
+// x = rho(x) ^ k over 8 / NB blocks of NB columns (Inverse: inv_rho with the inverse tables), k
+// the NB words of one round key, or nullptr for none. Row r of input column i goes to output
+// column i + r * NB / 8 (inverse: i - r * NB / 8) of the same block. Block by block: a block's new
+// columns depend only on its own, so the other blocks' columns can stay in registers meanwhile.
+template <unsigned NB, bool Inverse>
+[[gnu::always_inline]] inline void round(const DSTURoundTables& t, uint64_t* x, const uint64_t* k) {
+  for (unsigned l = 0; l < 8 / NB; ++l) block_round<NB, Inverse>(t, x + l * NB, k);
+}
+
+}  // namespace kelm::dstu7624::walk
+#endif

@@ -1,11 +1,12 @@
 // Table rounds over eight column words (four 128-bit, two 256-bit or one 512-bit block) that walk
 // each input column once: its eight bytes, taken two at a time from the low and high byte
 // registers, each index the table of their row and are added into the output column that row
-// moves to. Per lookup that is one table load, one index extraction and one exclusive-or (19
-// operations per column instead of about 32 when every output column gathers its bytes with a
-// shift and a mask), and the eight output columns accumulate side by side. x86-64 with GCC or
-// Clang only (the byte registers need inline assembly); elsewhere the portable rounds run.
-// Lookups are indexed by data bytes: not constant time.
+// moves to. Per lookup that is one table load, one index extraction and one exclusive-or: 19
+// operations per column, where gathering each output column's bytes with a copy, a shift and a
+// mask takes about 26. The loads are the same, so a core whose load ports are the limit runs both
+// equally fast; one that runs out of issue slots first gains. x86-64 with GCC or Clang only (the
+// byte registers need inline assembly); elsewhere the portable rounds run. Lookups are indexed by
+// data bytes: not constant time.
 #pragma once
 
 #include <cstdint>

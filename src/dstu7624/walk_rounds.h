@@ -38,7 +38,7 @@ namespace kelm::dstu7624::walk {
   "xorq " lo "(%[t],%%rsi,8), %[" dlo "]\n\t" \
   "xorq " hi "(%[t],%%rdi,8), %[" dhi "]\n\t"
 #define KELM_WALK_NEXT "shrq $16, %[w]\n\t"
-// All eight rows: rows 2k and 2k + 1 into accumulators d0..d3 (a pair may name one twice).
+// All eight rows of w: row r into the accumulator named d<r> (names may repeat).
 #define KELM_WALK_COLUMN(d0, d1, d2, d3, d4, d5, d6, d7)                                          \
   KELM_WALK_PAIR("0", "2048", d0, d1) KELM_WALK_NEXT KELM_WALK_PAIR("4096", "6144", d2, d3)      \
       KELM_WALK_NEXT KELM_WALK_PAIR("8192", "10240", d4, d5) KELM_WALK_NEXT                      \
@@ -74,9 +74,6 @@ namespace kelm::dstu7624::walk {
 #undef KELM_WALK_NEXT
 #undef KELM_WALK_PAIR
 
-// x = rho(x) ^ k over 8 / NB blocks of NB columns (Inverse: inv_rho with the inverse tables), k
-// the NB words of one round key, or nullptr for none. Row r of input column i goes to output
-// column i + r * NB / 8 (inverse: i - r * NB / 8) of the same block.
 // Column I of a block into the block's accumulators a.
 template <unsigned NB, bool Inverse, unsigned I>
 [[gnu::always_inline]] inline void column(const DSTURoundTables& t, uint64_t w, uint64_t* a) {
@@ -94,13 +91,7 @@ template <unsigned NB, bool Inverse, unsigned I>
 template <unsigned NB, bool Inverse>
 [[gnu::always_inline]] inline void block_round(const DSTURoundTables& t, uint64_t* x, const uint64_t* k) {
   uint64_t a[NB];
-  for (unsigned j = 0; j < NB; ++j) {
-    if (k == nullptr) {
-      a[j] = 0;
-    } else {
-      a[j] = key_word(k[j]);
-    }
-  }
+  for (unsigned j = 0; j < NB; ++j) a[j] = k != nullptr ? key_word(k[j]) : 0;
   [&]<unsigned... I>(std::integer_sequence<unsigned, I...>) __attribute__((always_inline)) {
     (column<NB, Inverse, I>(t, x[I], a), ...);
   }(std::make_integer_sequence<unsigned, NB>{});

@@ -1,6 +1,6 @@
-// Secrets on the stack: the key schedule and the rounds hold round-key words, the carry-less GMAC product
-// spills words of H; setting a key and computing a GMAC or GCM tag must leave none of them below
-// the caller's frame.
+// Secrets on the stack: the key schedule and the rounds hold round-key words, the carry-less
+// GMAC product spills words of H; setting a key, ECB and computing a GMAC or GCM tag must leave
+// none of them below the caller's frame.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "common/stack_probe.h"
-#include "dstu7624/gf2n.h"
 #include "dstu7624/cipher.h"
+#include "dstu7624/gf2n.h"
 #include "dstu7624/helpers.h"
 #include "dstu7624/state.h"
 
@@ -66,7 +66,10 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
                                    : DSTU7624EncryptDataECBMode(data.data(), blocks, s);
       test::CopyStackBelow(stack.data());
       ASSERT_EQ(1, done);
-      EXPECT_EQ(0u, test::CountOnStack(stack, decrypt ? converted : round_keys)) << "decrypt " << decrypt;
+      EXPECT_EQ(0u, test::CountOnStack(stack, round_keys)) << "decrypt " << decrypt;
+      if (decrypt) {
+        EXPECT_EQ(0u, test::CountOnStack(stack, converted)) << "decryption keys";
+      }
     }
   }
 }

@@ -19,7 +19,7 @@ using Stream = int32_t (*)(uint8_t*, uint64_t, DSTU7624State*);
 
 struct Twins {
   DSTU7624State* s[2] = {DSTU7624AcquireState(), DSTU7624AcquireState()};
-  Stream last_stream = nullptr;  // the stream mode of the last CTR or OFB call
+  Stream last_stream = nullptr;  // the stream mode of the last CTR (GCM, CCM) or OFB call
   ~Twins() {
     for (auto* x : s) DSTU7624ReleaseState(x);
   }
@@ -82,15 +82,20 @@ uint64_t some_bits(Input& in, uint32_t max_bytes) {
   return n == 0 ? 0 : 8ull * n - in.below(8);
 }
 
-// A stream call over `bits` on twin 0, on twin 1 as a whole-byte part and the rest.
-void stream(Twins& t, Input& in, Stream call) {
-  // CTR and OFB share the keystream position: a caller switching between them sets a new IV
-  // first (without one, CTR would continue from a keystream block OFB left stale).
+// CTR (also inside GCM and CCM) and OFB share the keystream position: a caller switching between
+// them sets a new IV first (without one, CTR would continue from a keystream block OFB left stale,
+// whose bits depend on how the earlier calls were split).
+void switch_stream(Twins& t, Input& in, Stream call) {
   if (t.last_stream != nullptr && t.last_stream != call && block_bytes(t.s[0]) != 0) {
     const Bytes iv = in.bytes(block_bytes(t.s[0]));
     for (DSTU7624State* s : t.s) DSTU7624SetStateParameters(s, iv.data(), DSTU7624_PARAM_IV);
   }
   t.last_stream = call;
+}
+
+// A stream call over `bits` on twin 0, on twin 1 as a whole-byte part and the rest.
+void stream(Twins& t, Input& in, Stream call) {
+  switch_stream(t, in, call);
   const uint64_t bits = some_bits(in, 2048);
   const Bytes data = in.bytes((bits + 7) / 8);
   const size_t k = in.below(static_cast<uint32_t>(bits / 8) + 1);
@@ -231,6 +236,7 @@ void whole_messages(Twins& t, Input& in) {
       break;
     }
     case 2: {  // GCM with associated data
+      switch_stream(t, in, &DSTU7624EncryptDataCTRMode);
       const uint64_t ad_bits = some_bits(in, 256);
       Buffer ad(in.bytes((ad_bits + 7) / 8));
       round_trip(t, message, message.size(),
@@ -243,6 +249,7 @@ void whole_messages(Twins& t, Input& in) {
       break;
     }
     case 3: {  // CCM: message bytes, the tag appended
+      switch_stream(t, in, &DSTU7624EncryptDataCTRMode);
       const uint32_t ad_len = in.length(256), field = in.below(18);
       Buffer ad(in.bytes(ad_len));
       const size_t tag_bytes = t.s[0]->tag_bits / 8;

@@ -128,27 +128,20 @@ void CryptoppEcb(benchmark::State& state, uint32_t key_bits, bool decrypt, size_
   Count(state, bytes);
 }
 
+// Crypto++ stream modes over 64 KiB in place, from an IV: Mode<Cipher> is the mode object.
 template <typename Cipher>
-void CryptoppCfbDecrypt(benchmark::State& state, uint32_t key_bits) {
-  const auto key = Pattern(key_bits / 8, 1);
-  const auto iv = Pattern(Cipher::BLOCKSIZE, 2);
-  typename CryptoPP::CFB_Mode<Cipher>::Decryption dec(key.data(), key.size(), iv.data());
-  auto buf = Pattern(kBufferBytes, 3);
-  for (auto _ : state) {
-    dec.ProcessData(buf.data(), buf.data(), buf.size());
-    benchmark::DoNotOptimize(buf.data());
-  }
-  Count(state, kBufferBytes);
-}
+using CryptoppCfbDecryption = typename CryptoPP::CFB_Mode<Cipher>::Decryption;
+template <typename Cipher>
+using CryptoppCtrEncryption = typename CryptoPP::CTR_Mode<Cipher>::Encryption;
 
-template <typename Cipher>
-void CryptoppCtr(benchmark::State& state, uint32_t key_bits) {
+template <template <typename> class Mode, typename Cipher>
+void CryptoppStream(benchmark::State& state, uint32_t key_bits) {
   const auto key = Pattern(key_bits / 8, 1);
   const auto iv = Pattern(Cipher::BLOCKSIZE, 2);
-  typename CryptoPP::CTR_Mode<Cipher>::Encryption enc(key.data(), key.size(), iv.data());
+  Mode<Cipher> mode(key.data(), key.size(), iv.data());
   auto buf = Pattern(kBufferBytes, 3);
   for (auto _ : state) {
-    enc.ProcessData(buf.data(), buf.data(), buf.size());
+    mode.ProcessData(buf.data(), buf.data(), buf.size());
     benchmark::DoNotOptimize(buf.data());
   }
   Count(state, kBufferBytes);
@@ -166,15 +159,11 @@ void CryptoppEcbAny(benchmark::State& st, const Size& z, bool decrypt, size_t by
   if (z.block_bits == 256) return CryptoppEcb<CryptoPP::Kalyna256>(st, z.key_bits, decrypt, bytes);
   return CryptoppEcb<CryptoPP::Kalyna512>(st, z.key_bits, decrypt, bytes);
 }
-void CryptoppCfbDecryptAny(benchmark::State& st, const Size& z) {
-  if (z.block_bits == 128) return CryptoppCfbDecrypt<CryptoPP::Kalyna128>(st, z.key_bits);
-  if (z.block_bits == 256) return CryptoppCfbDecrypt<CryptoPP::Kalyna256>(st, z.key_bits);
-  return CryptoppCfbDecrypt<CryptoPP::Kalyna512>(st, z.key_bits);
-}
-void CryptoppCtrAny(benchmark::State& st, const Size& z) {
-  if (z.block_bits == 128) return CryptoppCtr<CryptoPP::Kalyna128>(st, z.key_bits);
-  if (z.block_bits == 256) return CryptoppCtr<CryptoPP::Kalyna256>(st, z.key_bits);
-  return CryptoppCtr<CryptoPP::Kalyna512>(st, z.key_bits);
+template <template <typename> class Mode>
+void CryptoppStreamAny(benchmark::State& st, const Size& z) {
+  if (z.block_bits == 128) return CryptoppStream<Mode, CryptoPP::Kalyna128>(st, z.key_bits);
+  if (z.block_bits == 256) return CryptoppStream<Mode, CryptoPP::Kalyna256>(st, z.key_bits);
+  return CryptoppStream<Mode, CryptoPP::Kalyna512>(st, z.key_bits);
 }
 
 // Rows "<what>/kelm/<size>" and "<what>/cryptopp/<size>".
@@ -201,11 +190,11 @@ void Register() {
     const std::string tail = std::string("/") + z.name;
     benchmark::RegisterBenchmark(("ctr/kelm" + tail).c_str(),
                                  [z](benchmark::State& st) { KelmCtr(st, z.block_bits, z.key_bits); });
-    benchmark::RegisterBenchmark(("ctr/cryptopp" + tail).c_str(), [z](benchmark::State& st) { CryptoppCtrAny(st, z); });
+    benchmark::RegisterBenchmark(("ctr/cryptopp" + tail).c_str(), [z](benchmark::State& st) { CryptoppStreamAny<CryptoppCtrEncryption>(st, z); });
     benchmark::RegisterBenchmark(("cfb_dec/kelm" + tail).c_str(),
                                  [z](benchmark::State& st) { KelmCfbDecrypt(st, z.block_bits, z.key_bits); });
     benchmark::RegisterBenchmark(("cfb_dec/cryptopp" + tail).c_str(),
-                                 [z](benchmark::State& st) { CryptoppCfbDecryptAny(st, z); });
+                                 [z](benchmark::State& st) { CryptoppStreamAny<CryptoppCfbDecryption>(st, z); });
   }
   for (const Size& z : kSizes) {
     for (bool decrypt : {false, true}) {

@@ -10,8 +10,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cpu.h"
-#include "dstu4145/state/standard_curves.h"
+#include "dstu4145/standard_curve.h"
 #include "gost28147/named_sboxes.h"
 #include "kelmbase/dstu4145.h"
 #include "kelmbase/ecdh.h"
@@ -41,49 +40,37 @@ struct Inputs {
 // The standard curve of the case with a private key of bitlen(n) - 1 bits; false when there is
 // none or a setting fails.
 bool MakeInputs(const Case& c, Inputs* in) {
-  const DSTU4145CurveParameters* curves =
-      c.normal ? DSTU4145NBStandardCurves : DSTU4145PBStandardCurves;
-  const DSTU4145BasePoint* bases = c.normal ? DSTU4145NBStandardBasePoints
-                                            : DSTU4145PBStandardBasePoints;
-  const uint32_t count = c.normal ? kNBStandardCount : kPBStandardCount;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (curves[i].m != c.m) continue;
-    in->curve = curves[i];
-    in->base = bases[i];
-    std::memcpy(in->Q, bases[i].P, sizeof in->Q);
-    uint32_t x = 0x9E3779B9u;
-    for (uint32_t k = 0; k < 19; ++k) in->d[k] = x = x * 1664525u + 1013904223u;
-    uint32_t bits = 0;  // bitlen(n) - 1
-    for (uint32_t k = 19; k-- > 0 && bits == 0;) {
-      for (uint32_t b = 32; b-- > 0;) {
-        if ((bases[i].n[k] >> b) & 1) {
-          bits = 32 * k + b;
-          break;
-        }
+  const kelm::bench::StandardCurve sc = kelm::bench::standard_curve(c.normal, c.m);
+  if (sc.curve == nullptr) return false;
+  in->curve = *sc.curve;
+  in->base = *sc.base;
+  std::memcpy(in->Q, sc.base->P, sizeof in->Q);
+  uint32_t x = 0x9E3779B9u;
+  for (uint32_t k = 0; k < 19; ++k) in->d[k] = x = x * 1664525u + 1013904223u;
+  uint32_t bits = 0;  // bitlen(n) - 1
+  for (uint32_t k = 19; k-- > 0 && bits == 0;) {
+    for (uint32_t b = 32; b-- > 0;) {
+      if ((sc.base->n[k] >> b) & 1) {
+        bits = 32 * k + b;
+        break;
       }
     }
-    for (uint32_t k = 0; k < 19; ++k) {
-      if (32 * k >= bits) in->d[k] = 0;
-      else if (32 * (k + 1) > bits) in->d[k] &= (1u << (bits - 32 * k)) - 1;
-    }
-    if (!c.other_base_point) return true;
-    // Another base point of the same subgroup: not the standard one, so every call validates it.
-    DSTU4145State* s = DSTU4145AcquireState(0, 0);
-    const uint32_t three[19] = {3};
-    bool ok = s != nullptr && DSTU4145SetStateParameters(s, &in->curve, 2) == 1 &&
-              DSTU4145SetStateParameters(s, &in->base, 3) == 1;
-    // Q = -3P, a generator of the same subgroup.
-    ok = ok && DSTU4145SetStateParameters(s, three, 5) == 1 &&
-         DSTU4145GenerateParameters(s, 2) == 1 && DSTU4145GetStateParameters(s, in->base.P, 6) == 1;
-    DSTU4145ReleaseState(s);
-    return ok;
   }
-  return false;
-}
-
-const char* FieldPath(bool normal) {
-  if (normal) return kelm::cpu::has_clmul() ? "ring product, carry-less" : "ring product, portable";
-  return kelm::cpu::has_clmul() ? "carry-less product" : "portable product";
+  for (uint32_t k = 0; k < 19; ++k) {
+    if (32 * k >= bits) in->d[k] = 0;
+    else if (32 * (k + 1) > bits) in->d[k] &= (1u << (bits - 32 * k)) - 1;
+  }
+  if (!c.other_base_point) return true;
+  // Another base point of the same subgroup: not the standard one, so every call validates it.
+  DSTU4145State* s = DSTU4145AcquireState(0, 0);
+  const uint32_t three[19] = {3};
+  bool ok = s != nullptr && DSTU4145SetStateParameters(s, &in->curve, 2) == 1 &&
+            DSTU4145SetStateParameters(s, &in->base, 3) == 1;
+  // Q = -3P, a generator of the same subgroup.
+  ok = ok && DSTU4145SetStateParameters(s, three, 5) == 1 &&
+       DSTU4145GenerateParameters(s, 2) == 1 && DSTU4145GetStateParameters(s, in->base.P, 6) == 1;
+  DSTU4145ReleaseState(s);
+  return ok;
 }
 
 template <bool kUa>
@@ -109,7 +96,7 @@ void BM_Agreement(benchmark::State& bstate) {
     benchmark::DoNotOptimize(key);
   }
   bstate.SetItemsProcessed(static_cast<int64_t>(bstate.iterations()));
-  bstate.SetLabel(std::string(c.name) + ", " + FieldPath(c.normal));
+  bstate.SetLabel(std::string(c.name) + ", " + kelm::bench::field_path(c.normal));
 }
 
 void PbCases(benchmark::internal::Benchmark* b) {

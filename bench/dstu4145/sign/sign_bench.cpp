@@ -10,9 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "core/cpu.h"
 #include "dstu4145/curve/state_record.h"
-#include "dstu4145/state/standard_curves.h"
+#include "dstu4145/standard_curve.h"
 #include "kelmbase/dstu4145.h"
 #include "kelmbase/dstu4145_prng.h"
 
@@ -45,32 +44,18 @@ Generator MakeGenerator() {
 
 // A state on the standard curve with a key pair, a hash and a signature, or null.
 State MakeState(const Curve& c, DSTU4145PseudoRNGState* gen) {
-  const DSTU4145CurveParameters* curves =
-      c.normal ? DSTU4145NBStandardCurves : DSTU4145PBStandardCurves;
-  const DSTU4145BasePoint* bases = c.normal ? DSTU4145NBStandardBasePoints
-                                            : DSTU4145PBStandardBasePoints;
-  const uint32_t count = c.normal ? kNBStandardCount : kPBStandardCount;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (curves[i].m != c.m) continue;
-    State s(DSTU4145AcquireState(0, kSlots));
-    uint32_t hash[8];
-    for (uint32_t k = 0; k < 8; ++k) hash[k] = 0x9E3779B9u * (k + 1);
-    if (s == nullptr || DSTU4145SetStateParameters(s.get(), &curves[i], 2) != 1 ||
-        DSTU4145SetStateParameters(s.get(), &bases[i], 3) != 1 ||
-        DSTU4145SetStateParameters(s.get(), gen, 8) != 1 ||
-        DSTU4145GenerateParameters(s.get(), 3) != 1 ||
-        DSTU4145SetStateParameters(s.get(), hash, 12) != 1 || DSTU4145SignHash(s.get()) != 1) {
-      return nullptr;
-    }
-    return s;
+  const kelm::bench::StandardCurve sc = kelm::bench::standard_curve(c.normal, c.m);
+  if (sc.curve == nullptr) return nullptr;
+  State s(DSTU4145AcquireState(0, kSlots));
+  uint32_t hash[8];
+  for (uint32_t k = 0; k < 8; ++k) hash[k] = 0x9E3779B9u * (k + 1);
+  if (s == nullptr || DSTU4145SetStateParameters(s.get(), sc.curve, 2) != 1 ||
+      DSTU4145SetStateParameters(s.get(), sc.base, 3) != 1 || DSTU4145SetStateParameters(s.get(), gen, 8) != 1 ||
+      DSTU4145GenerateParameters(s.get(), 3) != 1 || DSTU4145SetStateParameters(s.get(), hash, 12) != 1 ||
+      DSTU4145SignHash(s.get()) != 1) {
+    return nullptr;
   }
-  return nullptr;
-}
-
-// Field product in use, for the label.
-const char* FieldPath(bool normal) {
-  if (normal) return kelm::cpu::has_clmul() ? "ring product, carry-less" : "ring product, portable";
-  return kelm::cpu::has_clmul() ? "carry-less product" : "portable product";
+  return s;
 }
 
 // kind: 0 fresh key, 1 slot, 2 verification, 3 the draw alone.
@@ -103,7 +88,7 @@ void BM_Dstu4145(benchmark::State& bstate) {
     }
   }
   bstate.SetItemsProcessed(static_cast<int64_t>(bstate.iterations()));
-  bstate.SetLabel(std::string(c.name) + ", " + FieldPath(c.normal));
+  bstate.SetLabel(std::string(c.name) + ", " + kelm::bench::field_path(c.normal));
 }
 
 void Curves(benchmark::internal::Benchmark* b) {

@@ -182,7 +182,13 @@ void get_value(Twins& t, Input& in) {
   const uint32_t type = in.flag() ? in.below(14) : in.u32();
   const size_t n = get_size(t.s[0], type);
   Buffer out[2];
-  const int32_t r = both(t, Bytes(n, 0xA5), out, [&](DSTU7624State* s, Buffer& b) { return DSTU7624GetStateParameters(s, b.data(), type); });
+  const int32_t r = both(t, Bytes(n, 0xA5), out, [&](DSTU7624State* s, Buffer& b) {
+    const int32_t got = DSTU7624GetStateParameters(s, b.data(), type);
+    // Twin images agree up to the saved keystream block (see equivalent).
+    if (got == 1 && type == DSTU7624_PARAM_IMAGE)
+      std::memset(b.data() + offsetof(DSTU7624State, keystream), 0, sizeof s->keystream);
+    return got;
+  });
   if (n == 0 && type != DSTU7624_PARAM_TAG) FUZZ_CHECK(r == 0);
 }
 

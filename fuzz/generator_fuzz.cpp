@@ -62,7 +62,7 @@ void wrap(Twins& t, Input& in) {
   // tried only under permutation S-boxes.
   const bool proper = in.below(8) != 0;
   Buffer kek(in.bytes(32)), sbox(proper ? permutation_sbox(in) : in.bytes(64)), key(in.bytes(32)), ukm(in.bytes(8));
-  const uint8_t nulls = in.flag() ? in.u8() : 0;
+  const uint8_t nulls = in.flag() ? in.u8() % 16 : 0;
   const uint8_t* k = (nulls & 1) ? nullptr : kek.data();
   const uint8_t* s = (nulls & 2) ? nullptr : sbox.data();
   const uint8_t* p = (nulls & 4) ? nullptr : key.data();

@@ -5,6 +5,7 @@
 // decryption on a copy of the state taken before the encryption gives the message back; null
 // pointers, unknown types and lengths past 2^31 - 1 bytes are refused without a read.
 #include "common/input.h"
+#include "dstu7624/cipher.h"
 #include "dstu7624/state.h"
 #include "kelmbase/dstu7624.h"
 
@@ -34,6 +35,29 @@ Bytes equivalent(const DSTU7624State* s) {
   Bytes r = snap(s);
   std::memset(r.data() + offsetof(DSTU7624State, keystream), 0, sizeof s->keystream);
   return r;
+}
+
+// True when block decryption undoes block encryption on s: its S-boxes are permutations, its
+// tables are the ones they build and its decryption keys the ones its encryption keys give.
+// S-boxes that are not permutations are accepted, and so are images whose tables or round keys
+// were changed; decryption then inverts nothing.
+bool invertible(const DSTU7624State* s) {
+  for (const auto& box : s->sboxes.s) {
+    bool seen[256] = {};
+    for (const uint8_t v : box) seen[v] = true;
+    for (const bool b : seen)
+      if (!b) return false;
+  }
+  static DSTUSBoxSet inverse_sboxes;
+  static DSTURoundTables forward, inverse;
+  kelm::dstu::DSTU7624BuildRoundTables(s->sboxes, &inverse_sboxes, &forward, &inverse);
+  if (std::memcmp(&inverse_sboxes, &s->inverse_sboxes, sizeof inverse_sboxes) != 0 ||
+      std::memcmp(&forward, &s->forward, sizeof forward) != 0 || std::memcmp(&inverse, &s->inverse, sizeof inverse) != 0)
+    return false;
+  if (!has_flags(*s, kFlagRoutines | kFlagKey)) return true;  // nothing encrypts
+  uint64_t keys[kRoundKeyWords] = {};
+  kMakeDecryptionKeysRoutines[s->routine[kMakeDecryptionKeys]](s->enc_keys, keys);
+  return std::memcmp(keys, s->dec_keys, sizeof(uint64_t) * s->nb * s->dec_key_count) == 0;
 }
 
 uint32_t block_bytes(const DSTU7624State* s) { return has_flags(*s, kFlagBlockSize) ? 8 * s->nb : 0; }
@@ -223,6 +247,7 @@ void whole_messages(Twins& t, Input& in) {
       round_trip(t, message, size,
                  [&](DSTU7624State* s, Buffer& b) { return DSTU7624EncryptDataCBCMode(b.data(), bits, buffer_bits, s); },
                  [&](DSTU7624State* c, Buffer& b, const Bytes& m) {
+                   if (!invertible(c)) return;
                    uint64_t result = ~0ull;
                    const bool padded = bits % (8 * nb) != 0;
                    FUZZ_CHECK(DSTU7624DecryptDataCBCMode(b.data(), buffer_bits, padded, &result, c) == 1 || bits == 0);
@@ -236,6 +261,7 @@ void whole_messages(Twins& t, Input& in) {
       round_trip(t, message, message.size(),
                  [&](DSTU7624State* s, Buffer& b) { return DSTU7624EncryptDataXTSMode(b.data(), bits, s); },
                  [&](DSTU7624State* c, Buffer& b, const Bytes& m) {
+                   if (!invertible(c)) return;
                    FUZZ_CHECK(DSTU7624DecryptDataXTSMode(b.data(), bits, c) == 1);
                    FUZZ_CHECK(same_prefix(b, m, bits / 8));
                  });
@@ -277,6 +303,7 @@ void whole_messages(Twins& t, Input& in) {
       round_trip(t, message, size,
                  [&](DSTU7624State* s, Buffer& b) { return DSTU7624EncryptDataKWMode(b.data(), bits, buffer_bits, s); },
                  [&](DSTU7624State* c, Buffer& b, const Bytes& m) {
+                   if (!invertible(c)) return;
                    uint64_t result = 0;
                    const bool padded = bits % (8 * nb) != 0;
                    FUZZ_CHECK(DSTU7624DecryptDataKWMode(b.data(), buffer_bits, padded, &result, c) == 1);
@@ -354,6 +381,7 @@ void step(Twins& t, Input& in) {
       FUZZ_CHECK(r0 == r1 && r0 == r2);
       if (r0 == 1) {
         FUZZ_CHECK(whole.bytes() == fuzz::concat(parts.first, parts.second));
+        if (!invertible(t.s[0])) break;
         FUZZ_CHECK((decrypt ? &DSTU7624EncryptDataECBMode : &DSTU7624DecryptDataECBMode)(whole.data(), blocks, t.s[0]) == 1);
         FUZZ_CHECK(whole.bytes() == data);
         FUZZ_CHECK(f(whole.data(), blocks, t.s[0]) == 1);  // back where twin 1 is

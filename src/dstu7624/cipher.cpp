@@ -4,6 +4,8 @@
 // indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
+#include <cstring>
+
 #include "core/cpu.h"
 #include "dstu7624/cipher_avx512.h"
 #include "dstu7624/walk_rounds.h"
@@ -14,6 +16,15 @@ namespace {
 
 // Loops with compile-time bounds, fully unrolled: every round and lookup is straight-line code.
 #define KELM_UNROLL _Pragma("GCC unroll 32")
+
+// The words of the blocks a routine is given, read and written as bytes: ECB hands the group
+// routines the caller's buffer itself, which holds bytes, not uint64_t objects.
+[[gnu::always_inline]] inline uint64_t block_word(const uint64_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline void set_block_word(uint64_t* p, uint64_t v) { std::memcpy(p, &v, sizeof v); }
 
 [[gnu::always_inline]] inline unsigned row(uint64_t column, unsigned r) {
   return static_cast<uint8_t>(column >> (8 * r));
@@ -100,7 +111,7 @@ struct Kalyna {
   [[gnu::always_inline]] static void encrypt_lanes(const DSTURoundTables& T, uint64_t* blocks,
                                                    const uint64_t* rk) {
     uint64_t a[L * NB], b[L * NB];
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] + key_word(rk[j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = block_word(blocks + j) + key_word(rk[j % NB]); }
     // Two rounds per step so the working blocks alternate between a and b without copies.
     const uint64_t* k = rk + NB;
 #pragma GCC unroll 1
@@ -113,7 +124,7 @@ struct Kalyna {
     rho<L>(T, a, b);
     KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { b[j] ^= key_word(k[j % NB]); }
     rho<L>(T, b, a);
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = a[j] + key_word(rk[kRounds * NB + j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { set_block_word(blocks + j, a[j] + key_word(rk[kRounds * NB + j % NB])); }
   }
 
   static void encrypt(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* block, const uint64_t* rk) {
@@ -129,12 +140,12 @@ struct Kalyna {
   [[gnu::noinline]] static void encrypt_lane_set_walk(const DSTURoundTables& T, uint64_t* blocks,
                                                       const uint64_t* rk) {
     uint64_t x[8];
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { x[j] = blocks[j] + key_word(rk[j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { x[j] = block_word(blocks + j) + key_word(rk[j % NB]); }
     const uint64_t* k = rk + NB;
 #pragma GCC unroll 1
     for (unsigned i = 1; i < kRounds; ++i, k += NB) walk::round<NB, false>(T, x, k);
     walk::round<NB, false>(T, x, nullptr);
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { blocks[j] = x[j] + key_word(k[j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { set_block_word(blocks + j, x[j] + key_word(k[j % NB])); }
   }
 #endif
   template <auto LaneSet>
@@ -157,7 +168,7 @@ struct Kalyna {
   [[gnu::always_inline]] static void decrypt_lanes(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
                                                    uint64_t* blocks, const uint64_t* dk) {
     uint64_t a[L * NB], b[L * NB];
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = blocks[j] - key_word(dk[kRounds * NB + j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]); }
     KELM_UNROLL for (unsigned l = 0; l < L; ++l) { mu(a + l * NB, b + l * NB); }
     // Rounds N-1 .. 1 in pairs; N - 1 is odd, so D1 is applied after the loop.
     const uint64_t* k = dk + (kRounds - 2) * NB;
@@ -171,7 +182,7 @@ struct Kalyna {
     inv_rho<L>(IT, b, a);
     KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { a[j] ^= key_word(dk[NB + j % NB]); }
     KELM_UNROLL for (unsigned l = 0; l < L; ++l) { sigma(IS, a + l * NB, b + l * NB); }
-    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { blocks[j] = b[j] - key_word(dk[j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < L * NB; ++j) { set_block_word(blocks + j, b[j] - key_word(dk[j % NB])); }
   }
 
   static void decrypt(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* block, const uint64_t* dk) {
@@ -185,13 +196,13 @@ struct Kalyna {
   [[gnu::noinline]] static void decrypt_lane_set_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
                                                       uint64_t* blocks, const uint64_t* dk) {
     uint64_t x[8], y[8];
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { y[j] = blocks[j] - key_word(dk[kRounds * NB + j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { y[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]); }
     KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { mu(y + l * NB, x + l * NB); }
     const uint64_t* k = dk + (kRounds - 1) * NB;
 #pragma GCC unroll 1
     for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) walk::round<NB, true>(IT, x, k);
     KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { sigma(IS, x + l * NB, y + l * NB); }
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { blocks[j] = y[j] - key_word(dk[j % NB]); }
+    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { set_block_word(blocks + j, y[j] - key_word(dk[j % NB])); }
   }
 #endif
   template <auto LaneSet>

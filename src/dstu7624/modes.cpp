@@ -2,6 +2,9 @@
 // by byte. The block routine is the one the state chose when its key size was set.
 #include "dstu7624/modes.h"
 
+#include <bit>
+#include <cstdint>
+
 #include "core/bytes.h"
 #include "core/record.h"
 #include "dstu7624/bits.h"
@@ -10,6 +13,12 @@
 namespace kelm::dstu7624 {
 namespace {
 
+// True when the cipher's words can be read from data where it lies: a little-endian host and an
+// 8-byte-aligned buffer. ECB then runs its whole groups on the caller's buffer; copying each
+// group in and out took up to a tenth of the time.
+bool words_in_place(const uint8_t* data) noexcept {
+  return std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(data) % alignof(uint64_t) == 0;
+}
 
 }  // namespace
 
@@ -19,6 +28,10 @@ void ecb_encrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
   const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
+  if (words_in_place(data)) {
+    for (; b + group <= num_blocks; b += group, data += 8 * group_words)
+      encrypt_group(s.sboxes, s.forward, reinterpret_cast<uint64_t*>(data), s.enc_keys);
+  }
   for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
     load_le64_words(w, data, group_words);
     encrypt_group(s.sboxes, s.forward, w, s.enc_keys);
@@ -38,6 +51,10 @@ void ecb_decrypt(const DSTU7624State& s, uint8_t* data, uint32_t num_blocks) noe
   const uint32_t nb = s.nb, group = kGroupBlocks[index], group_words = group * nb;
   uint64_t w[kMaxGroupWords];
   uint32_t b = 0;
+  if (words_in_place(data)) {
+    for (; b + group <= num_blocks; b += group, data += 8 * group_words)
+      decrypt_group(s.inverse_sboxes, s.inverse, reinterpret_cast<uint64_t*>(data), s.dec_keys);
+  }
   for (; b + group <= num_blocks; b += group, data += 8 * group_words) {
     load_le64_words(w, data, group_words);
     decrypt_group(s.inverse_sboxes, s.inverse, w, s.dec_keys);

@@ -1,5 +1,5 @@
-// DSTU 7624 ECB (encryption and decryption), CTR and CFB decryption (whole-block segments)
-// throughput at all five sizes, with Crypto++'s Kalyna on the same buffers in the same binary (its
+// DSTU 7624 ECB (encryption and decryption), CTR, CFB decryption (whole-block segments) and CBC
+// decryption throughput at all five sizes, with Crypto++'s Kalyna on the same buffers in the same binary (its
 // CTR is the generic counter mode, a different keystream at equal cost): 64 KiB buffers, and 1 MiB
 // decrypted in place. Reports cycles per byte
 // at the measured core clock (cpb_core) and at the time-stamp counter's nominal rate (cpb_tsc), and
@@ -91,6 +91,19 @@ void KelmCfbDecrypt(benchmark::State& state, uint32_t block_bits, uint32_t key_b
   DSTU7624ReleaseState(s);
 }
 
+// CBC decryption, which runs groups of blocks side by side (no padding removed).
+void KelmCbcDecrypt(benchmark::State& state, uint32_t block_bits, uint32_t key_bits) {
+  DSTU7624State* s = KelmState(block_bits, key_bits);
+  auto buf = Pattern(kBufferBytes, 3);
+  uint64_t result = 0;
+  for (auto _ : state) {
+    DSTU7624DecryptDataCBCMode(buf.data(), 8ull * kBufferBytes, 0, &result, s);
+    benchmark::DoNotOptimize(buf.data());
+  }
+  Count(state, kBufferBytes);
+  DSTU7624ReleaseState(s);
+}
+
 // Group routines straight on a buffer of words: the chosen ones, the table rounds whatever the
 // CPU, or the portable C++ table rounds.
 void KelmGroup(benchmark::State& state, uint32_t block_bits, uint32_t key_bits,
@@ -128,11 +141,13 @@ void CryptoppEcb(benchmark::State& state, uint32_t key_bits, bool decrypt, size_
   Count(state, bytes);
 }
 
-// Crypto++ stream modes over 64 KiB in place, from an IV: Mode<Cipher> is the mode object.
+// Crypto++ modes with an IV over 64 KiB in place: Mode<Cipher> is the mode object.
 template <typename Cipher>
 using CryptoppCfbDecryption = typename CryptoPP::CFB_Mode<Cipher>::Decryption;
 template <typename Cipher>
 using CryptoppCtrEncryption = typename CryptoPP::CTR_Mode<Cipher>::Encryption;
+template <typename Cipher>
+using CryptoppCbcDecryption = typename CryptoPP::CBC_Mode<Cipher>::Decryption;
 
 template <template <typename> class Mode, typename Cipher>
 void CryptoppStream(benchmark::State& state, uint32_t key_bits) {
@@ -195,6 +210,10 @@ void Register() {
                                  [z](benchmark::State& st) { KelmCfbDecrypt(st, z.block_bits, z.key_bits); });
     benchmark::RegisterBenchmark(("cfb_dec/cryptopp" + tail).c_str(),
                                  [z](benchmark::State& st) { CryptoppStreamAny<CryptoppCfbDecryption>(st, z); });
+    benchmark::RegisterBenchmark(("cbc_dec/kelm" + tail).c_str(),
+                                 [z](benchmark::State& st) { KelmCbcDecrypt(st, z.block_bits, z.key_bits); });
+    benchmark::RegisterBenchmark(("cbc_dec/cryptopp" + tail).c_str(),
+                                 [z](benchmark::State& st) { CryptoppStreamAny<CryptoppCbcDecryption>(st, z); });
   }
   for (const Size& z : kSizes) {
     for (bool decrypt : {false, true}) {

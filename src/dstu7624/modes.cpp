@@ -186,7 +186,17 @@ int cbc_decrypt(const DSTU7624State& s, uint8_t* data, uint64_t length_bits, boo
   WipeOnExit wipe_saved(saved, sizeof saved);
   for (uint32_t i = 0; i < nb; ++i) chain[i] = s.reg[i];
   uint8_t* p = data;
-  for (uint64_t b = 0; b < blocks;) {
+  uint64_t b = 0;
+  if (words_in_place(data)) {  // whole groups decrypted where they lie, the ciphertext kept aside
+    const uint32_t words = kGroupBlocks[index] * nb;
+    for (; blocks - b >= kGroupBlocks[index]; b += kGroupBlocks[index], p += 8 * words) {
+      load_le64_words(saved, p, words);
+      decrypt_group(s.inverse_sboxes, s.inverse, reinterpret_cast<uint64_t*>(p), s.dec_keys);
+      for (uint32_t i = 0; i < words; ++i) store_le64(p + 8 * i, load_le64(p + 8 * i) ^ (i < nb ? chain[i] : saved[i - nb]));
+      for (uint32_t i = 0; i < nb; ++i) chain[i] = saved[words - nb + i];
+    }
+  }
+  while (b < blocks) {
     // Whole groups while they fit, then single blocks; each ciphertext chains the next block.
     const bool whole_group = blocks - b >= kGroupBlocks[index];
     const uint32_t n = whole_group ? kGroupBlocks[index] : 1, words = n * nb;

@@ -108,27 +108,38 @@ void ExpectSplitMatchesWhole(StreamFn f, const test::Sizes& z, uint64_t bits, co
   EXPECT_EQ(Hex(whole), Hex(joined));
 }
 
-// Whole groups run in the caller's buffer when it is 8-byte aligned and through a copy when it is
-// not: both give the blocks one single-block call at a time gives, and touch nothing around them.
-TEST(Dstu7624Modes, EcbGivesTheSameBlocksAtEveryBufferAlignment) {
+// ECB and CBC decryption run whole groups in the caller's buffer when it is 8-byte aligned and
+// through a copy when it is not: both give the blocks single-block calls give (CBC decryption:
+// the plaintext back), and touch nothing around them.
+TEST(Dstu7624Modes, GroupsGiveTheSameBlocksAtEveryBufferAlignment) {
   for (const auto& z : test::kAllSizes) {
     SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
-    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 7));
+    const Bytes iv = test::RandomBytes(z.block_bits / 8, 8);
+    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 7), iv);
     const uint32_t nb = z.block_bits / 64, block = 8 * nb;
     const uint32_t blocks = 2 * kelm::dstu7624::kGroupBlocks[kelm::dstu7624::size_index(nb, z.key_bits / 64)] + 3;
+    const uint64_t bits = 8ull * blocks * block;
     const Bytes plain = test::RandomBytes(size_t{blocks} * block, z.block_bits + z.key_bits);
-    Bytes expect = plain;
-    for (uint32_t b = 0; b < blocks; ++b) ASSERT_EQ(1, DSTU7624EncryptDataECBMode(expect.data() + b * block, 1, st.get()));
+    Bytes ecb = plain, cbc = plain;
+    for (uint32_t b = 0; b < blocks; ++b) ASSERT_EQ(1, DSTU7624EncryptDataECBMode(ecb.data() + b * block, 1, st.get()));
+    ASSERT_EQ(1, DSTU7624EncryptDataCBCMode(cbc.data(), bits, bits, st.get()));
     for (size_t offset = 0; offset < 9; ++offset) {
       SCOPED_TRACE("offset " + std::to_string(offset));
       std::vector<uint64_t> storage(plain.size() / 8 + 4, 0x5A5A5A5A5A5A5A5Aull);  // 8-byte aligned
       uint8_t* base = reinterpret_cast<uint8_t*>(storage.data());
-      std::memcpy(base + offset, plain.data(), plain.size());
-      const Bytes before(base, base + 8 * storage.size());
-      ASSERT_EQ(1, DSTU7624EncryptDataECBMode(base + offset, blocks, st.get()));
-      EXPECT_EQ(Hex(expect), Hex(Bytes(base + offset, base + offset + plain.size())));
-      ASSERT_EQ(1, DSTU7624DecryptDataECBMode(base + offset, blocks, st.get()));
-      EXPECT_EQ(Hex(before), Hex(Bytes(base, base + 8 * storage.size())));
+      uint8_t* at = base + offset;
+      const auto whole = [&] { return Hex(Bytes(base, base + 8 * storage.size())); };
+      std::memcpy(at, plain.data(), plain.size());
+      const std::string before = whole();
+      ASSERT_EQ(1, DSTU7624EncryptDataECBMode(at, blocks, st.get()));
+      EXPECT_EQ(Hex(ecb), Hex(Bytes(at, at + plain.size())));
+      ASSERT_EQ(1, DSTU7624DecryptDataECBMode(at, blocks, st.get()));
+      EXPECT_EQ(before, whole());
+      std::memcpy(at, cbc.data(), cbc.size());
+      uint64_t result = 0;
+      ASSERT_EQ(1, DSTU7624DecryptDataCBCMode(at, bits, 0, &result, st.get()));
+      EXPECT_EQ(bits, result);
+      EXPECT_EQ(before, whole());
     }
   }
 }

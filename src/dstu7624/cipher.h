@@ -30,7 +30,7 @@ extern const BlockFn kDecryptBlockRoutines[kRoutineCount];
 // Encryption and decryption of kGroupBlocks[i] consecutive blocks side by side (same output as one
 // at a time), indexed like the block routines. A group holds at most kMaxGroupWords words. The
 // group routines read and write their blocks as bytes and only once each, so the blocks may lie
-// in a caller's 8-byte-aligned byte buffer (ECB on a little-endian host).
+// in a caller's 8-byte-aligned byte buffer (ECB and CBC decryption on a little-endian host).
 inline constexpr uint32_t kMaxGroupWords = 32;
 struct GroupRoutines {
   BlockFn encrypt[kRoutineCount];

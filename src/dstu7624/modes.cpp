@@ -14,8 +14,8 @@ namespace kelm::dstu7624 {
 namespace {
 
 // True when the cipher's words can be read from data where it lies: a little-endian host and an
-// 8-byte-aligned buffer. ECB then runs its whole groups on the caller's buffer; copying each
-// group in and out took up to a tenth of the time.
+// 8-byte-aligned buffer. ECB and CBC decryption then run their whole groups on the caller's
+// buffer; copying each group in and out took up to a tenth of ECB's time.
 bool words_in_place(const uint8_t* data) noexcept {
   return std::endian::native == std::endian::little && reinterpret_cast<uintptr_t>(data) % alignof(uint64_t) == 0;
 }

@@ -27,6 +27,15 @@ void ClearStackBelow() {
   for (size_t i = 0; i < sizeof area; ++i) area[i] = 0;
 }
 
+// The state's round-key words: the encryption keys K0..KN, and the decryption keys that differ
+// from them (D1..DN-1, InvMixColumns of K1..KN-1).
+struct RoundKeyWords {
+  std::vector<uint64_t> round_keys, converted;
+  explicit RoundKeyWords(const DSTU7624State* s)
+      : round_keys(s->enc_keys, s->enc_keys + s->enc_key_count * s->nb),
+        converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb) {}
+};
+
 TEST(Dstu7624Stack, KeyScheduleLeavesNoRoundKeys) {
   std::vector<uint8_t> stack(test::kStackProbeBytes);
   for (const auto& z : test::kAllSizes) {
@@ -40,10 +49,9 @@ TEST(Dstu7624Stack, KeyScheduleLeavesNoRoundKeys) {
     const int32_t keyed = DSTU7624SetStateParameters(s, key.data(), DSTU7624_PARAM_KEY);
     test::CopyStackBelow(stack.data());
     ASSERT_EQ(1, keyed);
-    const std::vector<uint64_t> round_keys(s->enc_keys, s->enc_keys + s->enc_key_count * s->nb);
-    const std::vector<uint64_t> converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb);
-    EXPECT_EQ(0u, test::CountOnStack(stack, round_keys)) << "round keys";
-    EXPECT_EQ(0u, test::CountOnStack(stack, converted)) << "decryption keys";
+    const RoundKeyWords keys(s);
+    EXPECT_EQ(0u, test::CountOnStack(stack, keys.round_keys)) << "round keys";
+    EXPECT_EQ(0u, test::CountOnStack(stack, keys.converted)) << "decryption keys";
   }
 }
 
@@ -58,17 +66,16 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
     const uint32_t blocks = 2 * kelm::dstu7624::kGroupBlocks[s->routine[kelm::dstu7624::kEncryptBlock]] + 1;
     Bytes data = test::RandomBytes(blocks * z.block_bits / 8, 58);
     ASSERT_EQ(1, DSTU7624EncryptDataECBMode(data.data(), blocks, s));  // binds every call
-    const std::vector<uint64_t> round_keys(s->enc_keys, s->enc_keys + s->enc_key_count * s->nb);
-    const std::vector<uint64_t> converted(s->dec_keys + s->nb, s->dec_keys + (s->dec_key_count - 1) * s->nb);
+    const RoundKeyWords keys(s);
     for (int decrypt = 0; decrypt < 2; ++decrypt) {
       ClearStackBelow();
       const int32_t done = decrypt ? DSTU7624DecryptDataECBMode(data.data(), blocks, s)
                                    : DSTU7624EncryptDataECBMode(data.data(), blocks, s);
       test::CopyStackBelow(stack.data());
       ASSERT_EQ(1, done);
-      EXPECT_EQ(0u, test::CountOnStack(stack, round_keys)) << "decrypt " << decrypt;
+      EXPECT_EQ(0u, test::CountOnStack(stack, keys.round_keys)) << "decrypt " << decrypt;
       if (decrypt) {
-        EXPECT_EQ(0u, test::CountOnStack(stack, converted)) << "decryption keys";
+        EXPECT_EQ(0u, test::CountOnStack(stack, keys.converted)) << "decryption keys";
       }
     }
   }

@@ -136,21 +136,36 @@ struct Kalyna {
     encrypt_lanes<kLanes>(T, blocks, rk);
   }
 #if KELM_HAVE_BYTE_WALK_ROUNDS
-  // The same lane set by byte-walk rounds.
-  [[gnu::noinline]] static void encrypt_lane_set_walk(const DSTURoundTables& T, uint64_t* blocks,
-                                                      const uint64_t* rk) {
-    uint64_t x[8];
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { x[j] = block_word(blocks + j) + key_word(rk[j % NB]); }
+  // Lane sets per byte-walk call. A 512-bit block is one lane set whose every column feeds every
+  // column of the next round; two of them walked round by round give the core independent work
+  // across that boundary (measured 5% faster). The smaller blocks lose by it: their lane sets
+  // already hold independent blocks, and the longer body spills.
+  static constexpr unsigned kWalkSets = NB == 8 ? 2 : 1;
+  static constexpr unsigned kWalkWords = kWalkSets * 8;
+  static_assert(kWalkSets == 1 || kWalkSets == 2);
+  // kWalkSets lane sets by byte-walk rounds. The second set's round is written out, not looped
+  // over: GCC allocates the unrolled loop's registers worse (twice the spills, 15% slower).
+  [[gnu::noinline]] static void encrypt_lane_sets_walk(const DSTURoundTables& T, uint64_t* blocks,
+                                                       const uint64_t* rk) {
+    uint64_t x[kWalkWords];
+    KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { x[j] = block_word(blocks + j) + key_word(rk[j % NB]); }
     const uint64_t* k = rk + NB;
 #pragma GCC unroll 1
-    for (unsigned i = 1; i < kRounds; ++i, k += NB) walk::round<NB, false>(T, x, k);
+    for (unsigned i = 1; i < kRounds; ++i, k += NB) {
+      walk::round<NB, false>(T, x, k);
+      if constexpr (kWalkSets == 2) walk::round<NB, false>(T, x + 8, k);
+    }
     walk::round<NB, false>(T, x, nullptr);
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { set_block_word(blocks + j, x[j] + key_word(k[j % NB])); }
+    if constexpr (kWalkSets == 2) walk::round<NB, false>(T, x + 8, nullptr);
+    KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { set_block_word(blocks + j, x[j] + key_word(k[j % NB])); }
   }
 #endif
-  template <auto LaneSet>
+  static constexpr unsigned kOneSet = 1;
+  // The group as kGroupLaneSets / Sets calls of LaneSets, each on Sets lane sets.
+  template <auto LaneSets, unsigned Sets>
   static void encrypt_group(const DSTUSBoxSet&, const DSTURoundTables& T, uint64_t* blocks, const uint64_t* rk) {
-    for (unsigned g = 0; g < kGroupLaneSets; ++g) LaneSet(T, blocks + g * kLanes * NB, rk);
+    static_assert(kGroupLaneSets % Sets == 0);
+    for (unsigned g = 0; g < kGroupLaneSets; g += Sets) LaneSets(T, blocks + g * kLanes * NB, rk);
   }
 #if KELM_HAVE_AVX512_VBMI_GFNI
   static void encrypt_group_vector(const DSTUSBoxSet& S, const DSTURoundTables&, uint64_t* blocks,
@@ -193,21 +208,28 @@ struct Kalyna {
     decrypt_lanes<kLanes>(IS, IT, blocks, dk);
   }
 #if KELM_HAVE_BYTE_WALK_ROUNDS
-  [[gnu::noinline]] static void decrypt_lane_set_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
-                                                      uint64_t* blocks, const uint64_t* dk) {
-    uint64_t x[8], y[8];
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { y[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]); }
-    KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { mu(y + l * NB, x + l * NB); }
+  [[gnu::noinline]] static void decrypt_lane_sets_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
+                                                       uint64_t* blocks, const uint64_t* dk) {
+    constexpr unsigned kBlocks = kWalkWords / NB;
+    uint64_t x[kWalkWords], y[kWalkWords];
+    KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) {
+      y[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]);
+    }
+    KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { mu(y + l * NB, x + l * NB); }
     const uint64_t* k = dk + (kRounds - 1) * NB;
 #pragma GCC unroll 1
-    for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) walk::round<NB, true>(IT, x, k);
-    KELM_UNROLL for (unsigned l = 0; l < kLanes; ++l) { sigma(IS, x + l * NB, y + l * NB); }
-    KELM_UNROLL for (unsigned j = 0; j < 8; ++j) { set_block_word(blocks + j, y[j] - key_word(dk[j % NB])); }
+    for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) {
+      walk::round<NB, true>(IT, x, k);
+      if constexpr (kWalkSets == 2) walk::round<NB, true>(IT, x + 8, k);
+    }
+    KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { sigma(IS, x + l * NB, y + l * NB); }
+    KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { set_block_word(blocks + j, y[j] - key_word(dk[j % NB])); }
   }
 #endif
-  template <auto LaneSet>
+  template <auto LaneSets, unsigned Sets>
   static void decrypt_group(const DSTUSBoxSet& IS, const DSTURoundTables& IT, uint64_t* blocks, const uint64_t* dk) {
-    for (unsigned g = 0; g < kGroupLaneSets; ++g) LaneSet(IS, IT, blocks + g * kLanes * NB, dk);
+    static_assert(kGroupLaneSets % Sets == 0);
+    for (unsigned g = 0; g < kGroupLaneSets; g += Sets) LaneSets(IS, IT, blocks + g * kLanes * NB, dk);
   }
 
   static void expand_key(const DSTURoundTables& T, const uint64_t* key, uint64_t* rk) {
@@ -277,20 +299,21 @@ const uint32_t kGroupBlocks[kRoutineCount] = {1, kGroupBlocksFor(2), kGroupBlock
                                               kGroupBlocksFor(4), kGroupBlocksFor(8)};
 
 namespace {
-#define KELM_GROUPS(E, D)                                                                                   \
-  {{nullptr, &Kalyna<2, 2>::encrypt_group<&Kalyna<2, 2>::E>, &Kalyna<2, 4>::encrypt_group<&Kalyna<2, 4>::E>,  \
-    &Kalyna<4, 4>::encrypt_group<&Kalyna<4, 4>::E>, &Kalyna<4, 8>::encrypt_group<&Kalyna<4, 8>::E>,           \
-    &Kalyna<8, 8>::encrypt_group<&Kalyna<8, 8>::E>},                                                         \
-   {nullptr, &Kalyna<2, 2>::decrypt_group<&Kalyna<2, 2>::D>, &Kalyna<2, 4>::decrypt_group<&Kalyna<2, 4>::D>,  \
-    &Kalyna<4, 4>::decrypt_group<&Kalyna<4, 4>::D>, &Kalyna<4, 8>::decrypt_group<&Kalyna<4, 8>::D>,           \
-    &Kalyna<8, 8>::decrypt_group<&Kalyna<8, 8>::D>}}
-constexpr GroupRoutines kPortable = KELM_GROUPS(encrypt_lane_set, decrypt_lane_set);
+// The group routines of every size from lane-set routines E and D, each taking S lane sets.
+#define KELM_GROUP(Dir, NB, NK, F, S) &Kalyna<NB, NK>::Dir##_group<&Kalyna<NB, NK>::F, Kalyna<NB, NK>::S>
+#define KELM_GROUPS(E, D, S)                                                                             \
+  {{nullptr, KELM_GROUP(encrypt, 2, 2, E, S), KELM_GROUP(encrypt, 2, 4, E, S), KELM_GROUP(encrypt, 4, 4, E, S), \
+    KELM_GROUP(encrypt, 4, 8, E, S), KELM_GROUP(encrypt, 8, 8, E, S)},                                     \
+   {nullptr, KELM_GROUP(decrypt, 2, 2, D, S), KELM_GROUP(decrypt, 2, 4, D, S), KELM_GROUP(decrypt, 4, 4, D, S), \
+    KELM_GROUP(decrypt, 4, 8, D, S), KELM_GROUP(decrypt, 8, 8, D, S)}}
+constexpr GroupRoutines kPortable = KELM_GROUPS(encrypt_lane_set, decrypt_lane_set, kOneSet);
 #if KELM_HAVE_BYTE_WALK_ROUNDS
-constexpr GroupRoutines kTables = KELM_GROUPS(encrypt_lane_set_walk, decrypt_lane_set_walk);
+constexpr GroupRoutines kTables = KELM_GROUPS(encrypt_lane_sets_walk, decrypt_lane_sets_walk, kWalkSets);
 #else
 constexpr GroupRoutines kTables = kPortable;
 #endif
 #undef KELM_GROUPS
+#undef KELM_GROUP
 
 #if KELM_HAVE_AVX512_VBMI_GFNI
 constexpr GroupRoutines kVectorGroupRoutines = {

@@ -5,8 +5,10 @@
 // at the measured core clock (cpb_core) and at the time-stamp counter's nominal rate (cpb_tsc), and
 // at the end Crypto++'s time over ours for every row (the speed-up; medians when repeated).
 // KelmGroup runs the group routines the modes use (vector rounds where the CPU has them) beside
-// the table rounds alone and the portable C++ rounds. KELM_CPU=portable forces the table rounds
-// everywhere (byte-walk rounds on x86-64, which need no extension). On a shared
+// the table rounds alone (both byte-walk forms: plain, and with BEXTR, which only runs where the
+// CPU has BMI1) and the portable C++ rounds. KELM_CPU=portable forces the plain table rounds
+// everywhere (byte-walk rounds on x86-64, which need no extension); KELM_CPU=noavx512 runs what a
+// processor without AVX-512 chooses (the BEXTR form on AMD cores). On a shared
 // machine compare medians of interleaved runs, pinned to one core:
 //   taskset -c 3 dstu7624_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <benchmark/benchmark.h>
@@ -220,6 +222,7 @@ void Register() {
       const std::pair<const char*, const kelm::dstu7624::GroupRoutines*> kinds[] = {
           {"chosen/", &kelm::dstu7624::group_routines_for_this_cpu()},
           {"tables/", &kelm::dstu7624::kTableGroupRoutines},
+          {"tables_bextr/", &kelm::dstu7624::kBextrTableGroupRoutines},
           {"portable/", &kelm::dstu7624::kPortableGroupRoutines}};
       for (const auto& [kind, routines] : kinds) {
         const std::string name = std::string(decrypt ? "group_dec/" : "group_enc/") + kind + z.name;

@@ -5,7 +5,8 @@
 //
 // Every family chooses its fast paths from these queries alone, so the environment variable
 // KELM_CPU=portable (read once, on the first query) makes every has_* answer false and forces the
-// portable path everywhere: one machine can test and measure both.
+// portable path everywhere: one machine can test and measure both. KELM_CPU=noavx512 turns off
+// the AVX-512 query alone, so the same machine also runs what a processor without AVX-512 gets.
 #pragma once
 
 #include <cstdlib>
@@ -42,6 +43,15 @@ inline bool portable_forced() noexcept {
   return forced;
 }
 
+// True when KELM_CPU is "noavx512" (the AVX-512 query answers false); read once per process.
+inline bool avx512_forced_off() noexcept {
+  static const bool off = [] {
+    const char* value = std::getenv("KELM_CPU");
+    return value != nullptr && std::strcmp(value, "noavx512") == 0;
+  }();
+  return off;
+}
+
 // True when the CPU executes PCLMULQDQ (always false where KELM_HAVE_CLMUL is 0 or the portable
 // paths are forced).
 inline bool has_clmul() noexcept {
@@ -64,7 +74,7 @@ inline bool has_clmul() noexcept {
 inline bool has_avx512_vbmi_gfni() noexcept {
 #if KELM_HAVE_AVX512_VBMI_GFNI
   static const bool present = [] {
-    if (portable_forced()) return false;
+    if (portable_forced() || avx512_forced_off()) return false;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
     if ((ecx & (1u << 27)) == 0) return false;  // OSXSAVE
@@ -75,6 +85,43 @@ inline bool has_avx512_vbmi_gfni() noexcept {
     const bool f = (ebx & (1u << 16)) != 0, bw = (ebx & (1u << 30)) != 0;
     const bool vbmi = (ecx & (1u << 1)) != 0, gfni = (ecx & (1u << 8)) != 0;
     return f && bw && vbmi && gfni;
+  }();
+  return present;
+#else
+  return false;
+#endif
+}
+
+// True when the CPU executes BMI1 (always false off x86-64 with GCC or Clang and where the
+// portable paths are forced).
+inline bool has_bmi1() noexcept {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool present = [] {
+    if (portable_forced()) return false;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    return (ebx & (1u << 3)) != 0;
+  }();
+  return present;
+#else
+  return false;
+#endif
+}
+
+// True when BMI1's BEXTR (a bit field of a register, its start and length in another) runs as a
+// single operation: BMI1 on an AMD or Hygon core. Intel cores split it in two, which makes it no
+// cheaper than the shift and zero-extension it replaces.
+inline bool has_single_op_bextr() noexcept {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  static const bool present = [] {
+    if (!has_bmi1()) return false;
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    char vendor[13] = {};
+    std::memcpy(vendor, &ebx, 4);
+    std::memcpy(vendor + 4, &edx, 4);
+    std::memcpy(vendor + 8, &ecx, 4);
+    return std::strcmp(vendor, "AuthenticAMD") == 0 || std::strcmp(vendor, "HygonGenuine") == 0;
   }();
   return present;
 #else

@@ -143,8 +143,10 @@ struct Kalyna {
   static constexpr unsigned kWalkSets = NB == 8 ? 2 : 1;
   static constexpr unsigned kWalkWords = kWalkSets * 8;
   static_assert(kWalkSets == 1 || kWalkSets == 2);
-  // kWalkSets lane sets by byte-walk rounds. The second set's round is written out, not looped
+  // kWalkSets lane sets by byte-walk rounds (Bextr: the form for cores with a single-operation
+  // BEXTR). The second set's round is written out, not looped
   // over: GCC allocates the unrolled loop's registers worse (twice the spills, 15% slower).
+  template <bool Bextr>
   [[gnu::noinline]] static void encrypt_lane_sets_walk(const DSTURoundTables& T, uint64_t* blocks,
                                                        const uint64_t* rk) {
     uint64_t x[kWalkWords];
@@ -152,11 +154,11 @@ struct Kalyna {
     const uint64_t* k = rk + NB;
 #pragma GCC unroll 1
     for (unsigned i = 1; i < kRounds; ++i, k += NB) {
-      walk::round<NB, false>(T, x, k);
-      if constexpr (kWalkSets == 2) walk::round<NB, false>(T, x + 8, k);
+      walk::round<NB, false, Bextr>(T, x, k);
+      if constexpr (kWalkSets == 2) walk::round<NB, false, Bextr>(T, x + 8, k);
     }
-    walk::round<NB, false>(T, x, nullptr);
-    if constexpr (kWalkSets == 2) walk::round<NB, false>(T, x + 8, nullptr);
+    walk::round<NB, false, Bextr>(T, x, nullptr);
+    if constexpr (kWalkSets == 2) walk::round<NB, false, Bextr>(T, x + 8, nullptr);
     KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { set_block_word(blocks + j, x[j] + key_word(k[j % NB])); }
   }
 #endif
@@ -208,6 +210,7 @@ struct Kalyna {
     decrypt_lanes<kLanes>(IS, IT, blocks, dk);
   }
 #if KELM_HAVE_BYTE_WALK_ROUNDS
+  template <bool Bextr>
   [[gnu::noinline]] static void decrypt_lane_sets_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
                                                        uint64_t* blocks, const uint64_t* dk) {
     constexpr unsigned kBlocks = kWalkWords / NB;
@@ -219,8 +222,8 @@ struct Kalyna {
     const uint64_t* k = dk + (kRounds - 1) * NB;
 #pragma GCC unroll 1
     for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) {
-      walk::round<NB, true>(IT, x, k);
-      if constexpr (kWalkSets == 2) walk::round<NB, true>(IT, x + 8, k);
+      walk::round<NB, true, Bextr>(IT, x, k);
+      if constexpr (kWalkSets == 2) walk::round<NB, true, Bextr>(IT, x + 8, k);
     }
     KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { sigma(IS, x + l * NB, y + l * NB); }
     KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { set_block_word(blocks + j, y[j] - key_word(dk[j % NB])); }
@@ -308,9 +311,12 @@ namespace {
     KELM_GROUP(decrypt, 4, 8, D, S), KELM_GROUP(decrypt, 8, 8, D, S)}}
 constexpr GroupRoutines kPortable = KELM_GROUPS(encrypt_lane_set, decrypt_lane_set, kOneSet);
 #if KELM_HAVE_BYTE_WALK_ROUNDS
-constexpr GroupRoutines kTables = KELM_GROUPS(encrypt_lane_sets_walk, decrypt_lane_sets_walk, kWalkSets);
+constexpr GroupRoutines kTables = KELM_GROUPS(encrypt_lane_sets_walk<false>, decrypt_lane_sets_walk<false>, kWalkSets);
+constexpr GroupRoutines kBextrTables =
+    KELM_GROUPS(encrypt_lane_sets_walk<true>, decrypt_lane_sets_walk<true>, kWalkSets);
 #else
 constexpr GroupRoutines kTables = kPortable;
+constexpr GroupRoutines kBextrTables = kPortable;
 #endif
 #undef KELM_GROUPS
 #undef KELM_GROUP
@@ -328,18 +334,22 @@ constexpr GroupRoutines kVectorGroupRoutines = {
 
 const GroupRoutines kPortableGroupRoutines = kPortable;
 const GroupRoutines kTableGroupRoutines = kTables;
+const GroupRoutines kBextrTableGroupRoutines = kBextrTables;
 
 const GroupRoutines& group_routines_for_this_cpu() noexcept {
   static const GroupRoutines* const chosen =
 #if KELM_HAVE_AVX512_VBMI_GFNI
       cpu::has_avx512_vbmi_gfni() ? &kVectorGroupRoutines :
 #endif
-      &kTableGroupRoutines;
+      cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS ? &kBextrTableGroupRoutines
+                                                               : &kTableGroupRoutines;
   return *chosen;
 }
 
 const char* group_routines_provider() noexcept {
-  return &group_routines_for_this_cpu() == &kTableGroupRoutines ? "tables" : "avx512";
+  const GroupRoutines* chosen = &group_routines_for_this_cpu();
+  if (chosen == &kTableGroupRoutines) return "tables";
+  return chosen == &kBextrTableGroupRoutines ? "tables-bextr" : "avx512";
 }
 
 namespace {

@@ -41,10 +41,14 @@ extern const GroupRoutines kPortableGroupRoutines;
 // The table rounds as they run on every processor: byte-walk rounds where built (x86-64), else the
 // portable ones. The reference for the vector rounds.
 extern const GroupRoutines kTableGroupRoutines;
+// The byte-walk rounds that take part of their indices with BEXTR (BMI1); only for processors
+// where kelm::cpu::has_single_op_bextr(). The portable ones where byte-walk rounds are not built.
+extern const GroupRoutines kBextrTableGroupRoutines;
 // The group routines for this processor, chosen once per process: the vector rounds (encryption
-// and decryption) where kelm::cpu::has_avx512_vbmi_gfni(), else the table rounds.
+// and decryption) where kelm::cpu::has_avx512_vbmi_gfni(), else the BEXTR table rounds where
+// kelm::cpu::has_single_op_bextr(), else the table rounds.
 const GroupRoutines& group_routines_for_this_cpu() noexcept;
-// "avx512" or "tables": the group routines in use, for benchmarks and reports.
+// "avx512", "tables-bextr" or "tables": the group routines in use, for benchmarks and reports.
 const char* group_routines_provider() noexcept;
 extern const uint32_t kGroupBlocks[kRoutineCount];
 

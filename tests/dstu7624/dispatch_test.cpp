@@ -8,13 +8,15 @@
 #include "core/cpu.h"
 #include "dstu7624/cipher.h"
 #include "dstu7624/gf2n.h"
+#include "dstu7624/walk_rounds.h"
 
 namespace {
 
 using namespace kelm::dstu7624;
 
 TEST(Dstu7624Dispatch, ChoiceFollowsTheProcessorQueries) {
-  EXPECT_STREQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : "tables", group_routines_provider());
+  const char* tables = kelm::cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS ? "tables-bextr" : "tables";
+  EXPECT_STREQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : tables, group_routines_provider());
   EXPECT_STREQ(kelm::cpu::has_clmul() ? "clmul" : "portable", gf_mul_provider());
 }
 
@@ -25,7 +27,16 @@ TEST(Dstu7624Dispatch, PortableForcedTurnsEveryQueryOff) {
   if (!set) GTEST_SKIP() << "KELM_CPU is not \"portable\"";
   EXPECT_FALSE(kelm::cpu::has_clmul());
   EXPECT_FALSE(kelm::cpu::has_avx512_vbmi_gfni());
+  EXPECT_FALSE(kelm::cpu::has_bmi1());
+  EXPECT_FALSE(kelm::cpu::has_single_op_bextr());
   EXPECT_EQ(&kTableGroupRoutines, &group_routines_for_this_cpu());
+}
+
+TEST(Dstu7624Dispatch, NoAvx512TurnsTheVectorRoundsOff) {
+  const char* value = std::getenv("KELM_CPU");
+  if (value == nullptr || std::strcmp(value, "noavx512") != 0) GTEST_SKIP() << "KELM_CPU is not \"noavx512\"";
+  EXPECT_FALSE(kelm::cpu::has_avx512_vbmi_gfni());
+  EXPECT_STRNE("avx512", group_routines_provider());
 }
 
 }  // namespace

@@ -115,6 +115,18 @@ TEST(Dstu7624TableRounds, MatchThePortableRounds) {
       TableDecrypt);
 }
 
+TEST(Dstu7624TableRounds, BextrFormMatchesThePlainForm) {
+  if (!kelm::cpu::has_bmi1()) GTEST_SKIP() << "no BMI1 on this CPU (or KELM_CPU=portable)";
+  ExpectSameOnRandomCases(
+      97000, TableEncrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+        kBextrTableGroupRoutines.encrypt[index](t.sboxes, t.forward, words, keys);
+      });
+  ExpectSameOnRandomCases(
+      98000, TableDecrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+        kBextrTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, words, keys);
+      });
+}
+
 TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {
 #if KELM_HAVE_AVX512_VBMI_GFNI
   if (!kelm::cpu::has_avx512_vbmi_gfni()) GTEST_SKIP() << "no AVX-512 VBMI and GFNI on this CPU (or KELM_CPU=portable)";

@@ -12,11 +12,18 @@
 #include <cstdlib>
 #include <cstring>
 
-// Carry-less multiplication (PCLMULQDQ): x86-64 with GCC or Clang.
+// CPUID, read through GCC's and Clang's <cpuid.h>: x86-64 with GCC or Clang.
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KELM_HAVE_CPUID 1
+#include <cpuid.h>
+#else
+#define KELM_HAVE_CPUID 0
+#endif
+
+// Carry-less multiplication (PCLMULQDQ): where CPUID is read.
+#if KELM_HAVE_CPUID
 #define KELM_HAVE_CLMUL 1
 #define KELM_TARGET_CLMUL __attribute__((target("pclmul,sse2")))
-#include <cpuid.h>
 #else
 #define KELM_HAVE_CLMUL 0
 #define KELM_TARGET_CLMUL
@@ -52,15 +59,24 @@ inline bool avx512_forced_off() noexcept {
   return off;
 }
 
+#if KELM_HAVE_CPUID
+// The registers CPUID leaf `leaf`, subleaf `sub` returns; false (all zero) where the CPU does not
+// report that leaf.
+struct CpuidWords {
+  unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+};
+inline bool cpuid(unsigned leaf, unsigned sub, CpuidWords* r) noexcept {
+  return __get_cpuid_count(leaf, sub, &r->eax, &r->ebx, &r->ecx, &r->edx) != 0;
+}
+#endif
+
 // True when the CPU executes PCLMULQDQ (always false where KELM_HAVE_CLMUL is 0 or the portable
 // paths are forced).
 inline bool has_clmul() noexcept {
 #if KELM_HAVE_CLMUL
   static const bool present = [] {
-    if (portable_forced()) return false;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return (ecx & (1u << 1)) != 0;
+    CpuidWords r;
+    return !portable_forced() && cpuid(1, 0, &r) && (r.ecx & (1u << 1)) != 0;
   }();
   return present;
 #else
@@ -70,20 +86,20 @@ inline bool has_clmul() noexcept {
 
 // True when the CPU and the operating system run AVX-512 F and BW with VBMI and GFNI: the OS
 // saves the opmask and all ZMM state (XGETBV), CPUID leaf 7 reports the four extensions. Always
-// false where KELM_HAVE_AVX512_VBMI_GFNI is 0 or the portable paths are forced.
+// false where KELM_HAVE_AVX512_VBMI_GFNI is 0, the portable paths are forced or KELM_CPU is
+// "noavx512".
 inline bool has_avx512_vbmi_gfni() noexcept {
 #if KELM_HAVE_AVX512_VBMI_GFNI
   static const bool present = [] {
     if (portable_forced() || avx512_forced_off()) return false;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0) return false;
-    if ((ecx & (1u << 27)) == 0) return false;  // OSXSAVE
+    CpuidWords r;
+    if (!cpuid(1, 0, &r) || (r.ecx & (1u << 27)) == 0) return false;  // OSXSAVE
     unsigned lo = 0, hi = 0;
     __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
     if ((lo & 0xE6) != 0xE6) return false;  // SSE, AVX, opmask and both ZMM halves enabled
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    const bool f = (ebx & (1u << 16)) != 0, bw = (ebx & (1u << 30)) != 0;
-    const bool vbmi = (ecx & (1u << 1)) != 0, gfni = (ecx & (1u << 8)) != 0;
+    if (!cpuid(7, 0, &r)) return false;
+    const bool f = (r.ebx & (1u << 16)) != 0, bw = (r.ebx & (1u << 30)) != 0;
+    const bool vbmi = (r.ecx & (1u << 1)) != 0, gfni = (r.ecx & (1u << 8)) != 0;
     return f && bw && vbmi && gfni;
   }();
   return present;
@@ -92,15 +108,13 @@ inline bool has_avx512_vbmi_gfni() noexcept {
 #endif
 }
 
-// True when the CPU executes BMI1 (always false off x86-64 with GCC or Clang and where the
-// portable paths are forced).
+// True when the CPU executes BMI1 (always false where CPUID is not read or the portable paths
+// are forced).
 inline bool has_bmi1() noexcept {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if KELM_HAVE_CPUID
   static const bool present = [] {
-    if (portable_forced()) return false;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid_count(7, 0, &eax, &ebx, &ecx, &edx) == 0) return false;
-    return (ebx & (1u << 3)) != 0;
+    CpuidWords r;
+    return !portable_forced() && cpuid(7, 0, &r) && (r.ebx & (1u << 3)) != 0;
   }();
   return present;
 #else
@@ -112,15 +126,14 @@ inline bool has_bmi1() noexcept {
 // single operation: BMI1 on an AMD or Hygon core. Intel cores split it in two, which makes it no
 // cheaper than the shift and zero-extension it replaces.
 inline bool has_single_op_bextr() noexcept {
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#if KELM_HAVE_CPUID
   static const bool present = [] {
-    if (!has_bmi1()) return false;
-    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-    if (__get_cpuid(0, &eax, &ebx, &ecx, &edx) == 0) return false;
+    CpuidWords r;
+    if (!has_bmi1() || !cpuid(0, 0, &r)) return false;
     char vendor[13] = {};
-    std::memcpy(vendor, &ebx, 4);
-    std::memcpy(vendor + 4, &edx, 4);
-    std::memcpy(vendor + 8, &ecx, 4);
+    std::memcpy(vendor, &r.ebx, 4);
+    std::memcpy(vendor + 4, &r.edx, 4);
+    std::memcpy(vendor + 8, &r.ecx, 4);
     return std::strcmp(vendor, "AuthenticAMD") == 0 || std::strcmp(vendor, "HygonGenuine") == 0;
   }();
   return present;

@@ -68,11 +68,14 @@ constexpr SelfTest kSelfTests[] = {
 void print_implementations() {
   const char* forced = std::getenv("KELM_CPU");
   std::printf("%-46s %s\n", "KELM_CPU",
-              kelm::cpu::portable_forced() ? "portable: every portable path forced"
-              : forced == nullptr          ? "not set"
-                                           : "not \"portable\": ignored");
+              kelm::cpu::portable_forced()      ? "portable: every portable path forced"
+              : kelm::cpu::avx512_forced_off()  ? "noavx512: the AVX-512 paths off"
+              : forced == nullptr               ? "not set"
+                                                : "not \"portable\" or \"noavx512\": ignored");
   std::printf("%-46s %s\n", "DSTU 7624 rounds of several blocks",
-              kelm::cpu::has_avx512_vbmi_gfni() ? "AVX-512 VBMI and GFNI vectors (encryption)" : "table rounds");
+              kelm::cpu::has_avx512_vbmi_gfni()  ? "AVX-512 VBMI and GFNI vectors"
+              : kelm::cpu::has_single_op_bextr() ? "table rounds (BEXTR form)"
+                                                 : "table rounds");
   std::printf("%-46s %s\n", "GF(2^n) products (DSTU 7624, DSTU 4145)",
               kelm::cpu::has_clmul() ? "carry-less (PCLMULQDQ)" : "portable");
 }

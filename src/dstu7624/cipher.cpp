@@ -152,10 +152,23 @@ struct Kalyna {
     uint64_t x[kWalkWords];
     KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { x[j] = block_word(blocks + j) + key_word(rk[j % NB]); }
     const uint64_t* k = rk + NB;
-#pragma GCC unroll 1
-    for (unsigned i = 1; i < kRounds; ++i, k += NB) {
+    if constexpr (NB == 4 && NK == 8 && Bextr) {
+      // Two rounds per step (the first alone, as the count is odd): measured 4% faster for this
+      // size and form alone, 1-3% slower for the others.
+      static_assert((kRounds - 1) % 2 == 1 && kWalkSets == 1);
       walk::round<NB, false, Bextr>(T, x, k);
-      if constexpr (kWalkSets == 2) walk::round<NB, false, Bextr>(T, x + 8, k);
+      k += NB;
+#pragma GCC unroll 1
+      for (unsigned i = 2; i < kRounds; i += 2, k += 2 * NB) {
+        walk::round<NB, false, Bextr>(T, x, k);
+        walk::round<NB, false, Bextr>(T, x, k + NB);
+      }
+    } else {
+#pragma GCC unroll 1
+      for (unsigned i = 1; i < kRounds; ++i, k += NB) {
+        walk::round<NB, false, Bextr>(T, x, k);
+        if constexpr (kWalkSets == 2) walk::round<NB, false, Bextr>(T, x + 8, k);
+      }
     }
     walk::round<NB, false, Bextr>(T, x, nullptr);
     if constexpr (kWalkSets == 2) walk::round<NB, false, Bextr>(T, x + 8, nullptr);

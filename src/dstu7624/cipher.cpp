@@ -144,8 +144,8 @@ struct Kalyna {
   static constexpr unsigned kWalkWords = kWalkSets * 8;
   static_assert(kWalkSets == 1 || kWalkSets == 2);
   // kWalkSets lane sets by byte-walk rounds (Bextr: the form for cores with a single-operation
-  // BEXTR). The second set's round is written out, not looped
-  // over: GCC allocates the unrolled loop's registers worse (twice the spills, 15% slower).
+  // BEXTR). The second set's round is written out, not looped over: GCC allocates the registers
+  // of the unrolled loop worse (twice the spills, 15% slower).
   template <bool Bextr>
   [[gnu::noinline]] static void encrypt_lane_sets_walk(const DSTURoundTables& T, uint64_t* blocks,
                                                        const uint64_t* rk) {

@@ -2,11 +2,12 @@
 // each input column once: its eight bytes, taken two at a time from the low and high byte
 // registers, each index the table of their row and are added into the output column that row
 // moves to. Per lookup that is one table load, one index extraction and one exclusive-or: 19
-// operations per column (and a register copy the renamer absorbs), where gathering each output column's bytes with a copy, a shift and a
-// mask takes about 26. The loads are the same, so a core whose load ports are the limit runs both
-// equally fast; one that runs out of issue slots first gains. x86-64 with GCC or Clang only (the
-// byte registers need inline assembly); elsewhere the portable rounds run. Lookups are indexed by
-// data bytes: not constant time.
+// operations per column (and a register copy the renamer absorbs), where gathering each output
+// column's bytes with a copy, a shift and a mask takes about 26; the BEXTR form takes 17. The
+// loads are the same, so a core whose load ports are the limit runs all forms equally fast; one
+// that runs out of issue slots first gains. x86-64 with GCC or Clang only (the byte registers
+// need inline assembly); elsewhere the portable rounds run. Lookups are indexed by data bytes:
+// not constant time.
 #pragma once
 
 #include <cstdint>

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "common/cycles.h"
+#include "core/cpu.h"
 #include "dstu7624/cipher.h"
 #include "kelmbase/dstu7624.h"
 
@@ -225,6 +226,8 @@ void Register() {
           {"tables_bextr/", &kelm::dstu7624::kBextrTableGroupRoutines},
           {"portable/", &kelm::dstu7624::kPortableGroupRoutines}};
       for (const auto& [kind, routines] : kinds) {
+        // BEXTR is an illegal instruction on a CPU without BMI1.
+        if (routines == &kelm::dstu7624::kBextrTableGroupRoutines && !kelm::cpu::has_bmi1()) continue;
         const std::string name = std::string(decrypt ? "group_dec/" : "group_enc/") + kind + z.name;
         benchmark::RegisterBenchmark(name.c_str(), [z, routines, decrypt](benchmark::State& st) {
           KelmGroup(st, z.block_bits, z.key_bits, *routines, decrypt);

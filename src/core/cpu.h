@@ -59,29 +59,28 @@ inline bool avx512_forced_off() noexcept {
   return off;
 }
 
-#if KELM_HAVE_CPUID
 // The registers CPUID leaf `leaf`, subleaf `sub` returns; false (all zero) where the CPU does not
-// report that leaf.
+// report that leaf, and always where CPUID is not read (so every query below answers false).
 struct CpuidWords {
   unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
 };
 inline bool cpuid(unsigned leaf, unsigned sub, CpuidWords* r) noexcept {
+#if KELM_HAVE_CPUID
   return __get_cpuid_count(leaf, sub, &r->eax, &r->ebx, &r->ecx, &r->edx) != 0;
-}
+#else
+  (void)leaf, (void)sub, (void)r;
+  return false;
 #endif
+}
 
 // True when the CPU executes PCLMULQDQ (always false where KELM_HAVE_CLMUL is 0 or the portable
 // paths are forced).
 inline bool has_clmul() noexcept {
-#if KELM_HAVE_CLMUL
   static const bool present = [] {
     CpuidWords r;
-    return !portable_forced() && cpuid(1, 0, &r) && (r.ecx & (1u << 1)) != 0;
+    return KELM_HAVE_CLMUL && !portable_forced() && cpuid(1, 0, &r) && (r.ecx & (1u << 1)) != 0;
   }();
   return present;
-#else
-  return false;
-#endif
 }
 
 // True when the CPU and the operating system run AVX-512 F and BW with VBMI and GFNI: the OS
@@ -111,22 +110,17 @@ inline bool has_avx512_vbmi_gfni() noexcept {
 // True when the CPU executes BMI1 (always false where CPUID is not read or the portable paths
 // are forced).
 inline bool has_bmi1() noexcept {
-#if KELM_HAVE_CPUID
   static const bool present = [] {
     CpuidWords r;
     return !portable_forced() && cpuid(7, 0, &r) && (r.ebx & (1u << 3)) != 0;
   }();
   return present;
-#else
-  return false;
-#endif
 }
 
 // True when BMI1's BEXTR (a bit field of a register, its start and length in another) runs as a
 // single operation: BMI1 on an AMD or Hygon core. Intel cores split it in two, which makes it no
 // cheaper than the shift and zero-extension it replaces.
 inline bool has_single_op_bextr() noexcept {
-#if KELM_HAVE_CPUID
   static const bool present = [] {
     CpuidWords r;
     if (!has_bmi1() || !cpuid(0, 0, &r)) return false;
@@ -137,9 +131,6 @@ inline bool has_single_op_bextr() noexcept {
     return std::strcmp(vendor, "AuthenticAMD") == 0 || std::strcmp(vendor, "HygonGenuine") == 0;
   }();
   return present;
-#else
-  return false;
-#endif
 }
 
 }  // namespace kelm::cpu

@@ -234,20 +234,13 @@ struct Kalyna {
     KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { mu(y + l * NB, x + l * NB); }
     const uint64_t* k = dk + (kRounds - 1) * NB;
     if constexpr (NB == 8) {
-      // Two rounds per step (the first alone, as the count is odd): one step's register
-      // assignment then returns to itself, where with one round per step the inverse shift left
-      // columns moving between stack slots at every step (measured 5% faster at 512 bits; the
-      // smaller blocks lose by it).
-      static_assert((kRounds - 1) % 2 == 1 && kWalkSets == 2);
-      walk::round<NB, true, Bextr>(IT, x, k);
-      walk::round<NB, true, Bextr>(IT, x + 8, k);
-      k -= NB;
+      // Each lane set's round in one statement with fixed registers: left to the compiler, the
+      // inverse shift had columns moving between stack slots from round to round.
+      static_assert(kWalkSets == 2);
 #pragma GCC unroll 1
-      for (unsigned i = kRounds - 2; i > 0; i -= 2, k -= 2 * NB) {
-        walk::round<NB, true, Bextr>(IT, x, k);
-        walk::round<NB, true, Bextr>(IT, x + 8, k);
-        walk::round<NB, true, Bextr>(IT, x, k - NB);
-        walk::round<NB, true, Bextr>(IT, x + 8, k - NB);
+      for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) {
+        walk::fixed_round8<true, Bextr>(IT, x, k);
+        walk::fixed_round8<true, Bextr>(IT, x + 8, k);
       }
     } else {
 #pragma GCC unroll 1

@@ -35,7 +35,7 @@ namespace kelm::dstu7624::walk {
 // The column macros name each register by a spelling macro: R(q) is its 64-bit name, R(k) its
 // 32-bit, R(b) its low-byte and R(h) its high-byte name. The W and V spellings below are the asm
 // operands w and v; the fixed-register round further down passes rax and rbx. X and Y spell the
-// two index registers.
+// index registers: each index is used before the next one is written, so they may be one.
 #define KELM_SI(part) KELM_SI_##part
 #define KELM_SI_q "%%rsi"
 #define KELM_SI_k "%%esi"
@@ -91,12 +91,13 @@ namespace kelm::dstu7624::walk {
 // The BEXTR field of byte 2: start bit 16, length 8.
 inline constexpr uint32_t kByte2Field = 16 | 8 << 8;
 
-// The walk of one column into the named accumulator operands (the asm outputs after them), by
-// either form. Bextr: only where cpu::has_single_op_bextr() holds.
 // M applied to the arguments once they are expanded, so an argument may stand for several.
 #define KELM_APPLY(M, ...) M(__VA_ARGS__)
 #define KELM_OP_ACCUMULATORS(d0, d1, d2, d3, d4, d5, d6, d7) \
   "%[" d0 "]", "%[" d1 "]", "%[" d2 "]", "%[" d3 "]", "%[" d4 "]", "%[" d5 "]", "%[" d6 "]", "%[" d7 "]"
+
+// The walk of one column into the named accumulator operands (the asm outputs after them), by
+// either form. Bextr: only where cpu::has_single_op_bextr() holds.
 #define KELM_WALK_ASM(Bextr, d0, d1, d2, d3, d4, d5, d6, d7, ...)                                    \
   do {                                                                                             \
     uint64_t v;                                                                                    \

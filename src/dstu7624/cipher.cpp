@@ -239,8 +239,8 @@ struct Kalyna {
       static_assert(kWalkSets == 2);
 #pragma GCC unroll 1
       for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) {
-        walk::fixed_round8<true, Bextr>(IT, x, k);
-        walk::fixed_round8<true, Bextr>(IT, x + 8, k);
+        walk::fixed_inverse_round8<Bextr>(IT, x, k);
+        walk::fixed_inverse_round8<Bextr>(IT, x + 8, k);
       }
     } else {
 #pragma GCC unroll 1

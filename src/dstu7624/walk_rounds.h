@@ -164,9 +164,9 @@ template <bool Bextr>
 // Input column I (the operand x<I>) walked into the accumulators listed.
 #define KELM_FIXED_COLUMN(COLUMN, I, ...) \
   "movq %[x" #I "], %%rax\n\t" COLUMN(KELM_RAX, KELM_RBX, KELM_SI, KELM_SI, __VA_ARGS__)
-// A round: input column i<n> walked into the accumulator list a rotated left by n. Row r of
-// column I goes to column I + r: the columns in order with the accumulators in order. For the
-// inverse shift, to column I - r: both lists reversed after their first entry.
+// A round: input column i<n> walked into the accumulator list a rotated left by n. The inverse
+// shift sends row r of column I to column I - r: both lists in order, reversed after their first
+// entry.
 #define KELM_FIXED_ROUND(COLUMN, i0, i1, i2, i3, i4, i5, i6, i7, a0, a1, a2, a3, a4, a5, a6, a7) \
   KELM_FIXED_COLUMN(COLUMN, i0, a0, a1, a2, a3, a4, a5, a6, a7)                                \
   KELM_FIXED_COLUMN(COLUMN, i1, a1, a2, a3, a4, a5, a6, a7, a0)                                \
@@ -176,9 +176,6 @@ template <bool Bextr>
   KELM_FIXED_COLUMN(COLUMN, i5, a5, a6, a7, a0, a1, a2, a3, a4)                                \
   KELM_FIXED_COLUMN(COLUMN, i6, a6, a7, a0, a1, a2, a3, a4, a5)                                \
   KELM_FIXED_COLUMN(COLUMN, i7, a7, a0, a1, a2, a3, a4, a5, a6)
-#define KELM_FIXED_FORWARD(COLUMN)                                                                 \
-  KELM_FIXED_ROUND(COLUMN, 0, 1, 2, 3, 4, 5, 6, 7, KELM_A0, KELM_A1, KELM_A2, KELM_A3, KELM_A4, KELM_A5, \
-                   KELM_A6, KELM_A7)
 #define KELM_FIXED_INVERSE(COLUMN)                                                                 \
   KELM_FIXED_ROUND(COLUMN, 0, 7, 6, 5, 4, 3, 2, 1, KELM_A0, KELM_A7, KELM_A6, KELM_A5, KELM_A4, KELM_A3, \
                    KELM_A2, KELM_A1)
@@ -196,23 +193,20 @@ template <bool Bextr>
       : [t] "r"(&t), [field] "i"(kByte2Field)                                                                  \
       : "rax", "rbx", "rsi", "r8", "r9", "r10", "r11", "r12", "r13", "r14", "r15", "cc", "memory")
 
-// One 512-bit block x (in memory) by one round: x = rho(x) ^ k (Inverse: inv_rho), the whole round
-// in one statement with every register named. Left to the compiler, the inverse rounds of two
-// blocks side by side moved columns between stack slots from round to round (measured 5-9%
-// slower than this). The statement leaves the compiler three registers: the tables' pointer, the
+// One 512-bit block x (in memory) by one inverse round: x = inv_rho(x) ^ k, the whole round in one
+// statement with every register named. Left to the compiler, the inverse rounds of two blocks
+// side by side moved columns between stack slots from round to round (measured 5-9% slower than
+// this). The statement leaves the compiler three registers: the tables' pointer, the
 // round key's (which takes the BEXTR field once the key is loaded) and one to address x with, as
 // a sanitizer's stack frame needs; the frame pointer stays untouched.
-template <bool Inverse, bool Bextr>
-[[gnu::always_inline]] inline void fixed_round8(const DSTURoundTables& t, uint64_t* x, const uint64_t* k) {
+template <bool Bextr>
+[[gnu::always_inline]] inline void fixed_inverse_round8(const DSTURoundTables& t, uint64_t* x,
+                                                        const uint64_t* k) {
   uintptr_t c = reinterpret_cast<uintptr_t>(k);
-  if constexpr (Bextr && Inverse) {
+  if constexpr (Bextr) {
     KELM_FIXED_ASM("movl %[field], %k[c]\n\t", KELM_FIXED_INVERSE(KELM_WALK_COLUMN_BEXTR));
-  } else if constexpr (Bextr) {
-    KELM_FIXED_ASM("movl %[field], %k[c]\n\t", KELM_FIXED_FORWARD(KELM_WALK_COLUMN_BEXTR));
-  } else if constexpr (Inverse) {
-    KELM_FIXED_ASM("", KELM_FIXED_INVERSE(KELM_WALK_COLUMN));
   } else {
-    KELM_FIXED_ASM("", KELM_FIXED_FORWARD(KELM_WALK_COLUMN));
+    KELM_FIXED_ASM("", KELM_FIXED_INVERSE(KELM_WALK_COLUMN));
   }
 }
 
@@ -220,7 +214,6 @@ template <bool Inverse, bool Bextr>
 #undef KELM_FIXED_STORE
 #undef KELM_FIXED_KEY
 #undef KELM_FIXED_INVERSE
-#undef KELM_FIXED_FORWARD
 #undef KELM_FIXED_ROUND
 #undef KELM_FIXED_COLUMN
 #undef KELM_A7

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/cpu.h"
+#include "dstu7624/walk_rounds.h"  // KELM_HAVE_BYTE_WALK_ROUNDS: this build compiled the table rounds
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -73,9 +74,10 @@ void print_implementations() {
               : forced == nullptr               ? "not set"
                                                 : "not \"portable\" or \"noavx512\": ignored");
   std::printf("%-46s %s\n", "DSTU 7624 rounds of several blocks",
-              kelm::cpu::has_avx512_vbmi_gfni()  ? "AVX-512 VBMI and GFNI vectors"
-              : kelm::cpu::has_single_op_bextr() ? "table rounds (BEXTR form)"
-                                                 : "table rounds");
+              kelm::cpu::has_avx512_vbmi_gfni()                            ? "AVX-512 VBMI and GFNI vectors"
+              : !KELM_HAVE_BYTE_WALK_ROUNDS                                ? "portable rounds"
+              : kelm::cpu::has_single_op_bextr()                           ? "table rounds (BEXTR form)"
+                                                                           : "table rounds");
   std::printf("%-46s %s\n", "GF(2^n) products (DSTU 7624, DSTU 4145)",
               kelm::cpu::has_clmul() ? "carry-less (PCLMULQDQ)" : "portable");
 }

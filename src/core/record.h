@@ -50,9 +50,17 @@ class WipeOnExit {
 #define KELM_NOINLINE
 #endif
 
+// Whether every local has a stack slot: an unoptimised GCC or Clang build. Optimised, the table
+// rounds keep round-key words in registers only; unoptimised, their frames hold them.
+#if (defined(__GNUC__) || defined(__clang__)) && !defined(__OPTIMIZE__)
+#define KELM_LOCALS_IN_FRAMES 1
+#else
+#define KELM_LOCALS_IN_FRAMES 0
+#endif
+
 // Stack below the caller's frame that wipe_stack overwrites: more than the frame of any routine it
-// follows.
-inline constexpr size_t kStackWipeBytes = 1024;
+// follows (unoptimised frames are several times larger).
+inline constexpr size_t kStackWipeBytes = KELM_LOCALS_IN_FRAMES ? 16384 : 1024;
 
 // Overwrites kStackWipeBytes of stack just below the caller's frame. A routine that keeps secrets
 // in registers (step keys, generator words) has them spilled to its frame, out of reach of a
@@ -61,5 +69,17 @@ KELM_NOINLINE inline void wipe_stack() noexcept {
   unsigned char scratch[kStackWipeBytes];
   platform::wipe(scratch, sizeof scratch);
 }
+
+// Calls wipe_stack when its scope ends, where locals have stack slots (KELM_LOCALS_IN_FRAMES):
+// for the callers of routines whose secrets stay in registers once optimised, as the rounds' do.
+class WipeStackIfUnoptimised {
+ public:
+  WipeStackIfUnoptimised() noexcept = default;
+  ~WipeStackIfUnoptimised() {
+    if constexpr (KELM_LOCALS_IN_FRAMES) wipe_stack();
+  }
+  WipeStackIfUnoptimised(const WipeStackIfUnoptimised&) = delete;
+  WipeStackIfUnoptimised& operator=(const WipeStackIfUnoptimised&) = delete;
+};
 
 }  // namespace kelm

@@ -81,6 +81,66 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
   }
 }
 
+// The chaining, stream, MAC, XTS, CCM and key-wrap modes run the same rounds, over single blocks
+// and groups: none of them may leave a round-key word behind either.
+TEST(Dstu7624Stack, OtherModesLeaveNoRoundKeys) {
+  struct Mode {
+    const char* name;
+    int32_t (*run)(DSTU7624State* s, Bytes& data);
+  };
+  static const Mode kModes[] = {
+      {"CBC encrypt",
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCBCMode(d.data(), 8 * d.size(), 8 * d.size(), s); }},
+      {"CBC decrypt", [](DSTU7624State* s, Bytes& d) {
+         uint64_t bits = 0;
+         return DSTU7624DecryptDataCBCMode(d.data(), 8 * d.size(), 0, &bits, s);
+       }},
+      {"CFB-8 encrypt",
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCFBMode(d.data(), 8 * d.size(), 8, s); }},
+      {"CFB decrypt", [](DSTU7624State* s, Bytes& d) {
+         return DSTU7624DecryptDataCFBMode(d.data(), 8 * d.size(), 8 * s->nb * 8, s);
+       }},
+      {"CTR", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCTRMode(d.data(), 8 * d.size(), s); }},
+      {"OFB", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataOFBMode(d.data(), 8 * d.size() - 5, s); }},
+      {"CMAC", [](DSTU7624State* s, Bytes& d) { return DSTU7624GetDataCMAC(d.data(), 8 * d.size() - 3, s); }},
+      {"XTS encrypt", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"XTS decrypt", [](DSTU7624State* s, Bytes& d) { return DSTU7624DecryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"CCM encrypt", [](DSTU7624State* s, Bytes& d) {
+         const uint8_t ad[5] = {1, 2, 3, 4, 5};
+         const uint32_t tag = 8;  // the 64-bit tag
+         return DSTU7624EncryptDataCCMMode(d.data(), static_cast<uint32_t>(d.size() - tag), static_cast<uint32_t>(d.size()),
+                                           ad, sizeof ad, 4, s);
+       }},
+      {"KW wrap", [](DSTU7624State* s, Bytes& d) {
+         const uint64_t bits = 8 * (d.size() - 8 * s->nb);  // one block left for the check block
+         return DSTU7624EncryptDataKWMode(d.data(), bits, 8 * d.size(), s);
+       }},
+  };
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  for (const auto& z : test::kAllSizes) {
+    SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
+    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 60),
+                              test::RandomBytes(z.block_bits / 8, 61));
+    DSTU7624State* s = st.get();
+    test::SetU32(s, DSTU7624_PARAM_TAG_LENGTH, 64);
+    const RoundKeyWords keys(s);
+    const uint32_t blocks = 2 * kelm::dstu7624::kGroupBlocks[s->routine[kelm::dstu7624::kEncryptBlock]] + 3;
+    for (const Mode& m : kModes) {
+      SCOPED_TRACE(m.name);
+      Bytes data = test::RandomBytes(blocks * z.block_bits / 8, 62);
+      test::SetIv(s, test::RandomBytes(z.block_bits / 8, 63));
+      ASSERT_EQ(1, m.run(s, data));  // binds every call
+      test::SetIv(s, test::RandomBytes(z.block_bits / 8, 63));
+      ClearStackBelow();
+      const int32_t done = m.run(s, data);
+      test::CopyStackBelow(stack.data());
+      ASSERT_EQ(1, done);
+      EXPECT_EQ(0u, test::CountOnStack(stack, keys.round_keys));
+      EXPECT_EQ(0u, test::CountOnStack(stack, keys.converted)) << "decryption keys";
+    }
+  }
+}
+
 // The words of H = E(0) and of H^2, H^3, H^4 under the state's key.
 std::vector<uint64_t> HashKeyPowers(const DSTU7624State& s) {
   uint64_t h[8] = {}, p[8] = {};

@@ -1,6 +1,6 @@
 // Secrets on the stack: the key schedule and the rounds hold round-key words, the carry-less
-// GMAC product spills words of H; setting a key, ECB and computing a GMAC or GCM tag must leave
-// none of them below the caller's frame.
+// GMAC product spills words of H; setting a key, running any mode and computing a GMAC or GCM tag
+// must leave none of them below the caller's frame.
 #include <gtest/gtest.h>
 
 #include <cstring>

@@ -4,6 +4,7 @@
 // indexed by data bytes: not constant time.
 #include "dstu7624/cipher.h"
 
+#include <bit>
 #include <cstring>
 
 #include "core/cpu.h"
@@ -88,12 +89,19 @@ struct Kalyna {
     const DSTURoundTables& M = kelm::dstu::DSTU7624InverseMDSTables;
     KELM_UNROLL for (unsigned c = 0; c < NB; ++c) out[c] = mix(M, in[c], in[c], in[c], in[c], in[c], in[c], in[c], in[c]);
   }
-  // out = InvSubBytes(InvShiftRows(in)).
+  // out = InvSubBytes(InvShiftRows(in)). FromMemory: each index byte read by its own load, for a
+  // block in memory (the fixed-register rounds leave it there), where a load replaces the shift
+  // and extraction; the words must be little-endian.
+  template <bool FromMemory = false>
   [[gnu::always_inline]] static void sigma(const DSTUSBoxSet& S, const uint64_t* in, uint64_t* out) {
+    static_assert(!FromMemory || std::endian::native == std::endian::little);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(in);
     KELM_UNROLL for (unsigned c = 0; c < NB; ++c) {
       uint64_t v = 0;
       KELM_UNROLL for (unsigned r = 0; r < 8; ++r) {
-        v |= static_cast<uint64_t>(S.s[r % 4][row(in[(c + shift(r)) % NB], r)]) << (8 * r);
+        const unsigned col = (c + shift(r)) % NB;
+        const unsigned b = FromMemory ? bytes[8 * col + r] : row(in[col], r);
+        v |= static_cast<uint64_t>(S.s[r % 4][b]) << (8 * r);
       }
       out[c] = v;
     }
@@ -247,7 +255,7 @@ struct Kalyna {
       for (unsigned i = kRounds - 1; i > 0; --i, k -= NB) walk::round<NB, true, Bextr>(IT, x, k);
     }
     // k is back at D0.
-    KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { sigma(IS, x + l * NB, y + l * NB); }
+    KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { sigma<NB == 8>(IS, x + l * NB, y + l * NB); }
     KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) { set_block_word(blocks + j, y[j] - key_word(k[j % NB])); }
   }
 #endif

@@ -1,5 +1,6 @@
 // The exported DSTU 7624 mode functions: check handle, flags and lengths, then call modes.h. Each
-// wipes the stack behind the rounds when unoptimised (WipeStackIfUnoptimised).
+// that runs the rounds wipes the stack behind them when unoptimised (WipeStackIfUnoptimised); the
+// CTR and OFB decryptions are their encryptions and leave it to them.
 #include "core/record.h"
 #include "dstu7624/modes.h"
 #include "kelmbase/dstu7624.h"
@@ -50,7 +51,6 @@ extern "C" int32_t DSTU7624EncryptDataCTRMode(uint8_t* data, uint64_t length_bit
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataCTRMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
   return DSTU7624EncryptDataCTRMode(data, length_bits, state);
 }
 
@@ -64,7 +64,6 @@ extern "C" int32_t DSTU7624EncryptDataOFBMode(uint8_t* data, uint64_t length_bit
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataOFBMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
   return DSTU7624EncryptDataOFBMode(data, length_bits, state);
 }
 

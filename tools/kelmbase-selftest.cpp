@@ -73,11 +73,13 @@ void print_implementations() {
               : kelm::cpu::avx512_forced_off()  ? "noavx512: the AVX-512 paths off"
               : forced == nullptr               ? "not set"
                                                 : "not \"portable\" or \"noavx512\": ignored");
+  const bool vector_mix = kelm::cpu::has_avx2();
   std::printf("%-46s %s\n", "DSTU 7624 rounds of several blocks",
-              kelm::cpu::has_avx512_vbmi_gfni()                            ? "AVX-512 VBMI and GFNI vectors"
-              : !KELM_HAVE_BYTE_WALK_ROUNDS                                ? "portable rounds"
-              : kelm::cpu::has_single_op_bextr()                           ? "table rounds (BEXTR form)"
-                                                                           : "table rounds");
+              kelm::cpu::has_avx512_vbmi_gfni()                ? "AVX-512 VBMI and GFNI vectors"
+              : !KELM_HAVE_BYTE_WALK_ROUNDS                    ? "portable rounds"
+              : kelm::cpu::has_single_op_bextr() && vector_mix ? "table rounds (BEXTR form, AVX2 InvMixColumns)"
+              : kelm::cpu::has_single_op_bextr()               ? "table rounds (BEXTR form)"
+                                                               : "table rounds");
   std::printf("%-46s %s\n", "GF(2^n) products (DSTU 7624, DSTU 4145)",
               kelm::cpu::has_clmul() ? "carry-less (PCLMULQDQ)" : "portable");
 }

@@ -224,10 +224,13 @@ void Register() {
           {"chosen/", &kelm::dstu7624::group_routines_for_this_cpu()},
           {"tables/", &kelm::dstu7624::kTableGroupRoutines},
           {"tables_bextr/", &kelm::dstu7624::kBextrTableGroupRoutines},
+          {"tables_bextr_avx2/", &kelm::dstu7624::kBextrTableVectorMixGroupRoutines},
           {"portable/", &kelm::dstu7624::kPortableGroupRoutines}};
       for (const auto& [kind, routines] : kinds) {
-        // BEXTR is an illegal instruction on a CPU without BMI1.
-        if (routines == &kelm::dstu7624::kBextrTableGroupRoutines && !kelm::cpu::has_bmi1()) continue;
+        // BEXTR and AVX2 are illegal instructions on a CPU without BMI1 or AVX2.
+        const bool avx2 = routines == &kelm::dstu7624::kBextrTableVectorMixGroupRoutines;
+        const bool bextr = avx2 || routines == &kelm::dstu7624::kBextrTableGroupRoutines;
+        if ((bextr && !kelm::cpu::has_bmi1()) || (avx2 && !kelm::cpu::has_avx2())) continue;
         const std::string name = std::string(decrypt ? "group_dec/" : "group_enc/") + kind + z.name;
         benchmark::RegisterBenchmark(name.c_str(), [z, routines, decrypt](benchmark::State& st) {
           KelmGroup(st, z.block_bits, z.key_bits, *routines, decrypt);

@@ -39,6 +39,16 @@
 #define KELM_TARGET_AVX512_VBMI_GFNI
 #endif
 
+// AVX2: on the same terms as AVX-512 (GCC on Windows does not realign the stack for 32-byte
+// vector spills either).
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__)) && !defined(_WIN32)
+#define KELM_HAVE_AVX2 1
+#define KELM_TARGET_AVX2 __attribute__((target("avx2")))
+#else
+#define KELM_HAVE_AVX2 0
+#define KELM_TARGET_AVX2
+#endif
+
 namespace kelm::cpu {
 
 // True when the environment variable KELM_CPU is "portable"; read once per process.
@@ -100,6 +110,26 @@ inline bool has_avx512_vbmi_gfni() noexcept {
     const bool f = (r.ebx & (1u << 16)) != 0, bw = (r.ebx & (1u << 30)) != 0;
     const bool vbmi = (r.ecx & (1u << 1)) != 0, gfni = (r.ecx & (1u << 8)) != 0;
     return f && bw && vbmi && gfni;
+  }();
+  return present;
+#else
+  return false;
+#endif
+}
+
+// True when the CPU and the operating system run AVX2: the OS saves the YMM state (XGETBV) and
+// CPUID leaf 7 reports AVX2. Always false where KELM_HAVE_AVX2 is 0 or the portable paths are
+// forced.
+inline bool has_avx2() noexcept {
+#if KELM_HAVE_AVX2
+  static const bool present = [] {
+    if (portable_forced()) return false;
+    CpuidWords r;
+    if (!cpuid(1, 0, &r) || (r.ecx & (1u << 27)) == 0) return false;  // OSXSAVE
+    unsigned lo = 0, hi = 0;
+    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+    if ((lo & 0x6) != 0x6) return false;  // SSE and AVX state enabled
+    return cpuid(7, 0, &r) && (r.ebx & (1u << 5)) != 0;
   }();
   return present;
 #else

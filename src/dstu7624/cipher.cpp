@@ -9,6 +9,7 @@
 
 #include "core/cpu.h"
 #include "dstu7624/cipher_avx512.h"
+#include "dstu7624/inverse_mix_avx2.h"
 #include "dstu7624/walk_rounds.h"
 #include "platform/platform.h"
 
@@ -231,15 +232,23 @@ struct Kalyna {
     decrypt_lanes<kLanes>(IS, IT, blocks, dk);
   }
 #if KELM_HAVE_BYTE_WALK_ROUNDS
-  template <bool Bextr>
+  // VectorMix: the first InvMixColumns on AVX2 vectors, for 512-bit blocks in the BEXTR form only:
+  // measured 2-3% faster there, but 2-4% slower in the plain form and 5-7% slower for the smaller
+  // blocks, whose first rounds cannot overlap it.
+  template <bool Bextr, bool VectorMix = false>
   [[gnu::noinline]] static void decrypt_lane_sets_walk(const DSTUSBoxSet& IS, const DSTURoundTables& IT,
                                                        uint64_t* blocks, const uint64_t* dk) {
     constexpr unsigned kBlocks = kWalkWords / NB;
     uint64_t x[kWalkWords], y[kWalkWords];
-    KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) {
-      y[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]);
+    if constexpr (VectorMix) {
+      static_assert(NB == 8 && kBlocks == 2);
+      sub_key_inverse_mix_512_avx2<kBlocks>(blocks, dk + kRounds * NB, x);
+    } else {
+      KELM_UNROLL for (unsigned j = 0; j < kWalkWords; ++j) {
+        y[j] = block_word(blocks + j) - key_word(dk[kRounds * NB + j % NB]);
+      }
+      KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { mu(y + l * NB, x + l * NB); }
     }
-    KELM_UNROLL for (unsigned l = 0; l < kBlocks; ++l) { mu(y + l * NB, x + l * NB); }
     const uint64_t* k = dk + (kRounds - 1) * NB;
     if constexpr (NB == 8) {
       // Each lane set's round in one statement with fixed registers: left to the compiler, the
@@ -349,6 +358,19 @@ constexpr GroupRoutines kTables = kPortable;
 constexpr GroupRoutines kBextrTables = kPortable;
 #endif
 #undef KELM_GROUPS
+
+// `r` with its 512/512 decryption replaced by `decrypt512`.
+constexpr GroupRoutines with_decrypt512(GroupRoutines r, BlockFn decrypt512) {
+  r.decrypt[kRoutineCount - 1] = decrypt512;
+  return r;
+}
+#if KELM_HAVE_BYTE_WALK_ROUNDS && KELM_HAVE_AVX2
+using Kalyna512 = Kalyna<8, 8>;
+constexpr GroupRoutines kBextrTablesVectorMix = with_decrypt512(
+    kBextrTables, &Kalyna512::decrypt_group<&Kalyna512::decrypt_lane_sets_walk<true, true>, Kalyna512::kWalkSets>);
+#else
+constexpr GroupRoutines kBextrTablesVectorMix = kBextrTables;
+#endif
 #undef KELM_GROUP
 
 #if KELM_HAVE_AVX512_VBMI_GFNI
@@ -365,21 +387,24 @@ constexpr GroupRoutines kVectorGroupRoutines = {
 const GroupRoutines kPortableGroupRoutines = kPortable;
 const GroupRoutines kTableGroupRoutines = kTables;
 const GroupRoutines kBextrTableGroupRoutines = kBextrTables;
+const GroupRoutines kBextrTableVectorMixGroupRoutines = kBextrTablesVectorMix;
 
 const GroupRoutines& group_routines_for_this_cpu() noexcept {
-  static const GroupRoutines* const chosen =
+  static const GroupRoutines* const chosen = [] {
 #if KELM_HAVE_AVX512_VBMI_GFNI
-      cpu::has_avx512_vbmi_gfni() ? &kVectorGroupRoutines :
+    if (cpu::has_avx512_vbmi_gfni()) return &kVectorGroupRoutines;
 #endif
-      cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS ? &kBextrTableGroupRoutines
-                                                               : &kTableGroupRoutines;
+    if (!cpu::has_single_op_bextr() || !KELM_HAVE_BYTE_WALK_ROUNDS) return &kTableGroupRoutines;
+    return cpu::has_avx2() && KELM_HAVE_AVX2 ? &kBextrTableVectorMixGroupRoutines : &kBextrTableGroupRoutines;
+  }();
   return *chosen;
 }
 
 const char* group_routines_provider() noexcept {
   const GroupRoutines* chosen = &group_routines_for_this_cpu();
   if (chosen == &kTableGroupRoutines) return "tables";
-  return chosen == &kBextrTableGroupRoutines ? "tables-bextr" : "avx512";
+  if (chosen == &kBextrTableGroupRoutines) return "tables-bextr";
+  return chosen == &kBextrTableVectorMixGroupRoutines ? "tables-bextr-avx2" : "avx512";
 }
 
 namespace {

@@ -44,11 +44,17 @@ extern const GroupRoutines kTableGroupRoutines;
 // The byte-walk rounds that take part of their indices with BEXTR (BMI1); only for processors
 // where kelm::cpu::has_single_op_bextr(). The portable ones where byte-walk rounds are not built.
 extern const GroupRoutines kBextrTableGroupRoutines;
+// kBextrTableGroupRoutines with the first InvMixColumns of 512/512 decryption on AVX2 vectors;
+// only for processors where kelm::cpu::has_avx2() as well. The same as kBextrTableGroupRoutines
+// where the byte-walk rounds or AVX2 code are not built.
+extern const GroupRoutines kBextrTableVectorMixGroupRoutines;
 // The group routines for this processor, chosen once per process: the vector rounds (encryption
 // and decryption) where kelm::cpu::has_avx512_vbmi_gfni(), else the BEXTR table rounds where
-// kelm::cpu::has_single_op_bextr(), else the table rounds.
+// kelm::cpu::has_single_op_bextr() (with the AVX2 InvMixColumns where kelm::cpu::has_avx2()),
+// else the table rounds.
 const GroupRoutines& group_routines_for_this_cpu() noexcept;
-// "avx512", "tables-bextr" or "tables": the group routines in use, for benchmarks and reports.
+// "avx512", "tables-bextr-avx2", "tables-bextr" or "tables": the group routines in use, for
+// benchmarks and reports.
 const char* group_routines_provider() noexcept;
 extern const uint32_t kGroupBlocks[kRoutineCount];
 

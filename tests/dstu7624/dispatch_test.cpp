@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/cpu.h"
 #include "dstu7624/cipher.h"
@@ -15,8 +16,10 @@ namespace {
 using namespace kelm::dstu7624;
 
 TEST(Dstu7624Dispatch, ChoiceFollowsTheProcessorQueries) {
-  const char* tables = kelm::cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS ? "tables-bextr" : "tables";
-  EXPECT_STREQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : tables, group_routines_provider());
+  const bool bextr = kelm::cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS;
+  const bool avx2 = bextr && kelm::cpu::has_avx2() && KELM_HAVE_AVX2;
+  const std::string tables = !bextr ? "tables" : avx2 ? "tables-bextr-avx2" : "tables-bextr";
+  EXPECT_EQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : tables, group_routines_provider());
   EXPECT_STREQ(kelm::cpu::has_clmul() ? "clmul" : "portable", gf_mul_provider());
 }
 
@@ -27,6 +30,7 @@ TEST(Dstu7624Dispatch, PortableForcedTurnsEveryQueryOff) {
   if (!set) GTEST_SKIP() << "KELM_CPU is not \"portable\"";
   EXPECT_FALSE(kelm::cpu::has_clmul());
   EXPECT_FALSE(kelm::cpu::has_avx512_vbmi_gfni());
+  EXPECT_FALSE(kelm::cpu::has_avx2());
   EXPECT_FALSE(kelm::cpu::has_bmi1());
   EXPECT_FALSE(kelm::cpu::has_single_op_bextr());
   EXPECT_EQ(&kTableGroupRoutines, &group_routines_for_this_cpu());

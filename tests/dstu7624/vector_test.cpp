@@ -115,16 +115,31 @@ TEST(Dstu7624TableRounds, MatchThePortableRounds) {
       TableDecrypt);
 }
 
+// Both directions of every size of `candidate` against the plain table rounds, from seeds
+// `seed` (encryption) and `seed` + 500 (decryption).
+void ExpectSameAsThePlainForm(uint64_t seed, const GroupRoutines& candidate) {
+  static const GroupRoutines* routines;
+  routines = &candidate;
+  ExpectSameOnRandomCases(seed, TableEncrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+    routines->encrypt[index](t.sboxes, t.forward, words, keys);
+  });
+  ExpectSameOnRandomCases(seed + 500, TableDecrypt,
+                          [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
+                            routines->decrypt[index](t.inverse_sboxes, t.inverse, words, keys);
+                          });
+}
+
 TEST(Dstu7624TableRounds, BextrFormMatchesThePlainForm) {
   if (!kelm::cpu::has_bmi1()) GTEST_SKIP() << "no BMI1 on this CPU (or KELM_CPU=portable)";
-  ExpectSameOnRandomCases(
-      97000, TableEncrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
-        kBextrTableGroupRoutines.encrypt[index](t.sboxes, t.forward, words, keys);
-      });
-  ExpectSameOnRandomCases(
-      98000, TableDecrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
-        kBextrTableGroupRoutines.decrypt[index](t.inverse_sboxes, t.inverse, words, keys);
-      });
+  ExpectSameAsThePlainForm(97000, kBextrTableGroupRoutines);
+}
+
+// The AVX2 InvMixColumns replaces only the first step of 512/512 decryption; every size and both
+// directions are compared, so a table entry that went astray is caught too.
+TEST(Dstu7624TableRounds, VectorMixFormMatchesThePlainForm) {
+  if (!kelm::cpu::has_bmi1() || !kelm::cpu::has_avx2())
+    GTEST_SKIP() << "no BMI1 and AVX2 on this CPU (or KELM_CPU=portable)";
+  ExpectSameAsThePlainForm(99000, kBextrTableVectorMixGroupRoutines);
 }
 
 TEST(Dstu7624Vector, EncryptionMatchesTheTableRounds) {

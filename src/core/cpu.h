@@ -93,6 +93,18 @@ inline bool has_clmul() noexcept {
   return present;
 }
 
+#if KELM_HAVE_AVX512_VBMI_GFNI || KELM_HAVE_AVX2
+// True when the OS has enabled XSAVE (OSXSAVE) and saves every register state in `mask` (the XCR0
+// bits that XGETBV reports).
+inline bool os_saves_state(unsigned mask) noexcept {
+  CpuidWords r;
+  if (!cpuid(1, 0, &r) || (r.ecx & (1u << 27)) == 0) return false;
+  unsigned lo = 0, hi = 0;
+  __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
+  return (lo & mask) == mask;
+}
+#endif
+
 // True when the CPU and the operating system run AVX-512 F and BW with VBMI and GFNI: the OS
 // saves the opmask and all ZMM state (XGETBV), CPUID leaf 7 reports the four extensions. Always
 // false where KELM_HAVE_AVX512_VBMI_GFNI is 0, the portable paths are forced or KELM_CPU is
@@ -101,11 +113,9 @@ inline bool has_avx512_vbmi_gfni() noexcept {
 #if KELM_HAVE_AVX512_VBMI_GFNI
   static const bool present = [] {
     if (portable_forced() || avx512_forced_off()) return false;
+    // SSE, AVX, opmask and both ZMM halves.
+    if (!os_saves_state(0xE6)) return false;
     CpuidWords r;
-    if (!cpuid(1, 0, &r) || (r.ecx & (1u << 27)) == 0) return false;  // OSXSAVE
-    unsigned lo = 0, hi = 0;
-    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 0xE6) != 0xE6) return false;  // SSE, AVX, opmask and both ZMM halves enabled
     if (!cpuid(7, 0, &r)) return false;
     const bool f = (r.ebx & (1u << 16)) != 0, bw = (r.ebx & (1u << 30)) != 0;
     const bool vbmi = (r.ecx & (1u << 1)) != 0, gfni = (r.ecx & (1u << 8)) != 0;
@@ -123,12 +133,8 @@ inline bool has_avx512_vbmi_gfni() noexcept {
 inline bool has_avx2() noexcept {
 #if KELM_HAVE_AVX2
   static const bool present = [] {
-    if (portable_forced()) return false;
+    if (portable_forced() || !os_saves_state(0x6)) return false;  // SSE and AVX
     CpuidWords r;
-    if (!cpuid(1, 0, &r) || (r.ecx & (1u << 27)) == 0) return false;  // OSXSAVE
-    unsigned lo = 0, hi = 0;
-    __asm__("xgetbv" : "=a"(lo), "=d"(hi) : "c"(0));
-    if ((lo & 0x6) != 0x6) return false;  // SSE and AVX state enabled
     return cpuid(7, 0, &r) && (r.ebx & (1u << 5)) != 0;
   }();
   return present;

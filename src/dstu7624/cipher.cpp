@@ -395,7 +395,7 @@ const GroupRoutines& group_routines_for_this_cpu() noexcept {
     if (cpu::has_avx512_vbmi_gfni()) return &kVectorGroupRoutines;
 #endif
     if (!cpu::has_single_op_bextr() || !KELM_HAVE_BYTE_WALK_ROUNDS) return &kTableGroupRoutines;
-    return cpu::has_avx2() && KELM_HAVE_AVX2 ? &kBextrTableVectorMixGroupRoutines : &kBextrTableGroupRoutines;
+    return cpu::has_avx2() ? &kBextrTableVectorMixGroupRoutines : &kBextrTableGroupRoutines;
   }();
   return *chosen;
 }

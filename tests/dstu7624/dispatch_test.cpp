@@ -17,7 +17,7 @@ using namespace kelm::dstu7624;
 
 TEST(Dstu7624Dispatch, ChoiceFollowsTheProcessorQueries) {
   const bool bextr = kelm::cpu::has_single_op_bextr() && KELM_HAVE_BYTE_WALK_ROUNDS;
-  const bool avx2 = bextr && kelm::cpu::has_avx2() && KELM_HAVE_AVX2;
+  const bool avx2 = bextr && kelm::cpu::has_avx2();
   const std::string tables = !bextr ? "tables" : avx2 ? "tables-bextr-avx2" : "tables-bextr";
   EXPECT_EQ(kelm::cpu::has_avx512_vbmi_gfni() ? "avx512" : tables, group_routines_provider());
   EXPECT_STREQ(kelm::cpu::has_clmul() ? "clmul" : "portable", gf_mul_provider());

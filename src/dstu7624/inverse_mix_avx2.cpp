@@ -48,16 +48,22 @@ constexpr RowRotations kRotations{};
   return _mm256_loadu_si256(static_cast<const __m256i*>(p));
 }
 
+// The constants are reached through pointers the compiler cannot see through, so their loads
+// stay inside each call: hoisted out of the caller's loop, they held registers, and products of
+// the data (which, with the ciphertext, give away the key) were spilled to the stack instead.
 [[gnu::always_inline]] KELM_TARGET_AVX2 inline __m256i inverse_mix(__m256i y) {
+  const NibbleProducts* products = &kProducts;
+  const RowRotations* rotations = &kRotations;
+  asm volatile("" : "+r"(products), "+r"(rotations));
   const __m256i nibble = _mm256_set1_epi8(0x0F);
   const __m256i lo = _mm256_and_si256(y, nibble);
   const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(y, 4), nibble);
-  __m256i acc = _mm256_xor_si256(_mm256_shuffle_epi8(load(kProducts.lo[0]), lo),
-                                 _mm256_shuffle_epi8(load(kProducts.hi[0]), hi));
+  __m256i acc = _mm256_xor_si256(_mm256_shuffle_epi8(load(products->lo[0]), lo),
+                                 _mm256_shuffle_epi8(load(products->hi[0]), hi));
   for (unsigned d = 1; d < 8; ++d) {
-    const __m256i p = _mm256_xor_si256(_mm256_shuffle_epi8(load(kProducts.lo[d]), lo),
-                                       _mm256_shuffle_epi8(load(kProducts.hi[d]), hi));
-    acc = _mm256_xor_si256(acc, _mm256_shuffle_epi8(p, load(kRotations.b[d])));
+    const __m256i p = _mm256_xor_si256(_mm256_shuffle_epi8(load(products->lo[d]), lo),
+                                       _mm256_shuffle_epi8(load(products->hi[d]), hi));
+    acc = _mm256_xor_si256(acc, _mm256_shuffle_epi8(p, load(rotations->b[d])));
   }
   return acc;
 }

@@ -118,7 +118,7 @@ TEST(Dstu7624TableRounds, MatchThePortableRounds) {
 // Both directions of every size of `candidate` against the plain table rounds, from seeds
 // `seed` (encryption) and `seed` + 500 (decryption).
 void ExpectSameAsThePlainForm(uint64_t seed, const GroupRoutines& candidate) {
-  static const GroupRoutines* routines;
+  static const GroupRoutines* routines;  // a Group is a plain function: its lambdas cannot capture
   routines = &candidate;
   ExpectSameOnRandomCases(seed, TableEncrypt, [](uint32_t index, const Tables& t, uint64_t* words, const uint64_t* keys) {
     routines->encrypt[index](t.sboxes, t.forward, words, keys);

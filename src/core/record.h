@@ -51,7 +51,8 @@ class WipeOnExit {
 #endif
 
 // Whether every local has a stack slot: an unoptimised GCC or Clang build. Optimised, the table
-// rounds keep round-key words in registers only; unoptimised, their frames hold them.
+// rounds keep round-key words in registers only (but not their block states); unoptimised, their
+// frames hold them.
 #if (defined(__GNUC__) || defined(__clang__)) && !defined(__OPTIMIZE__)
 #define KELM_LOCALS_IN_FRAMES 1
 #else
@@ -61,25 +62,32 @@ class WipeOnExit {
 // Stack below the caller's frame that wipe_stack overwrites: more than the frame of any routine it
 // follows (unoptimised frames are several times larger).
 inline constexpr size_t kStackWipeBytes = KELM_LOCALS_IN_FRAMES ? 16384 : 1024;
+// The same for a whole mode call, whose rounds run below the mode's own buffers (measured: the
+// DSTU 7624 modes reach 2.3 KiB below their export once optimised, the table rounds 1.2 KiB).
+inline constexpr size_t kModeStackWipeBytes = KELM_LOCALS_IN_FRAMES ? 16384 : 3072;
 
-// Overwrites kStackWipeBytes of stack just below the caller's frame. A routine that keeps secrets
-// in registers (step keys, generator words) has them spilled to its frame, out of reach of a
+// Overwrites Bytes of stack just below the caller's frame. A routine that keeps secrets in
+// registers (step keys, generator words) has them spilled to its frame, out of reach of a
 // WipeOnExit; its caller calls this once the routine has returned, so the frame is gone with them.
+// In pieces of at most 2 KiB: glibc clears larger ones with a string instruction whose start-up
+// costs more than the clearing (measured: 3 KiB in 25 ns at once, in 15 ns in two pieces).
+template <size_t Bytes = kStackWipeBytes>
 KELM_NOINLINE inline void wipe_stack() noexcept {
-  unsigned char scratch[kStackWipeBytes];
-  platform::wipe(scratch, sizeof scratch);
+  constexpr size_t kPiece = 2048;
+  unsigned char scratch[Bytes];
+  for (size_t at = 0; at < Bytes; at += kPiece) platform::wipe(scratch + at, Bytes - at < kPiece ? Bytes - at : kPiece);
 }
 
-// Calls wipe_stack when its scope ends, where locals have stack slots (KELM_LOCALS_IN_FRAMES):
-// for the callers of routines whose secrets stay in registers once optimised, as the rounds' do.
-class WipeStackIfUnoptimised {
+// Wipes kModeStackWipeBytes below its scope's frame when the scope ends: for the callers of
+// routines that leave secrets in their frames, as the DSTU 7624 rounds leave the block states
+// next to the outer key additions (which, with a known plaintext or the ciphertext, give a round
+// key) and, unoptimised, round-key words.
+class WipeStackOnExit {
  public:
-  WipeStackIfUnoptimised() noexcept = default;
-  ~WipeStackIfUnoptimised() {
-    if constexpr (KELM_LOCALS_IN_FRAMES) wipe_stack();
-  }
-  WipeStackIfUnoptimised(const WipeStackIfUnoptimised&) = delete;
-  WipeStackIfUnoptimised& operator=(const WipeStackIfUnoptimised&) = delete;
+  WipeStackOnExit() noexcept = default;
+  ~WipeStackOnExit() { wipe_stack<kModeStackWipeBytes>(); }
+  WipeStackOnExit(const WipeStackOnExit&) = delete;
+  WipeStackOnExit& operator=(const WipeStackOnExit&) = delete;
 };
 
 }  // namespace kelm

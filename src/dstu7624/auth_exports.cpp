@@ -1,6 +1,6 @@
 // The exported CMAC, GMAC, GCM, CCM, XTS and KW functions: check handle, flags, lengths and tag
 // length, all before the first write, then call auth.h. Each wipes the stack behind the rounds
-// when unoptimised (WipeStackIfUnoptimised).
+// (WipeStackOnExit).
 #include "core/record.h"
 #include "dstu7624/auth.h"
 #include "dstu7624/modes.h"
@@ -52,13 +52,13 @@ bool ccm_ok(const DSTU7624State& s, uint64_t msg_len, const uint8_t* ad, uint32_
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624GetDataCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   return get_cmac(data, length_bits, state, kNeedKey);
 }
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624CheckDataCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (get_cmac(data, length_bits, state, kNeedCheck) == 0) return 0;
   if (!tag_length_ok(*state, kTagKindCmac)) return 0;
   return tag_matches(*state, state->expected_tag);
@@ -66,13 +66,13 @@ extern "C" int32_t DSTU7624CheckDataCMAC(const uint8_t* data, uint64_t length_bi
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624GetDataGMAC(const uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   return get_gmac(data, length_bits, state, kNeedKey);
 }
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624CheckDataGMAC(const uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (get_gmac(data, length_bits, state, kNeedCheck) == 0) return 0;
   if (!tag_length_ok(*state, kTagKindGmac)) return 0;
   return tag_matches(*state, state->expected_tag);
@@ -81,7 +81,7 @@ extern "C" int32_t DSTU7624CheckDataGMAC(const uint8_t* data, uint64_t length_bi
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataGCMMode(uint8_t* data, uint64_t length_bits, const uint8_t* ad,
                                               uint64_t ad_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey | (length_bits != 0 ? kFlagIv : 0)) ||
       !gcm_lengths_ok(data, length_bits, ad, ad_bits))
     return 0;
@@ -92,7 +92,7 @@ extern "C" int32_t DSTU7624EncryptDataGCMMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataGCMMode(uint8_t* data, uint64_t length_bits, const uint8_t* ad,
                                               uint64_t ad_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedCheck | kFlagIv) || !gcm_lengths_ok(data, length_bits, ad, ad_bits) ||
       !tag_length_ok(*state, kTagKindGmac))
     return 0;
@@ -103,7 +103,7 @@ extern "C" int32_t DSTU7624DecryptDataGCMMode(uint8_t* data, uint64_t length_bit
 extern "C" int32_t DSTU7624EncryptDataCCMMode(uint8_t* data, uint32_t data_len, uint32_t buffer_len,
                                               const uint8_t* ad, uint32_t ad_len, uint32_t length_field,
                                               DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey | kFlagIv | kFlagTagLength) || data == nullptr ||
       !ccm_ok(*state, data_len, ad, ad_len, length_field) ||
       uint64_t{buffer_len} != uint64_t{data_len} + state->tag_bits / 8)
@@ -116,7 +116,7 @@ extern "C" int32_t DSTU7624EncryptDataCCMMode(uint8_t* data, uint32_t data_len, 
 extern "C" int32_t DSTU7624DecryptDataCCMMode(uint8_t* data, uint32_t data_len, const uint8_t* ad,
                                               uint32_t ad_len, uint32_t length_field,
                                               DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey | kFlagIv | kFlagTagLength) || data == nullptr) return 0;
   const uint32_t tag_len = state->tag_bits / 8;
   if (data_len < tag_len || !ccm_ok(*state, data_len - tag_len, ad, ad_len, length_field)) return 0;
@@ -125,7 +125,7 @@ extern "C" int32_t DSTU7624DecryptDataCCMMode(uint8_t* data, uint32_t data_len, 
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataXTSMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey | kFlagIv) || data == nullptr || length_bits < block_bits(*state) ||
       !length_ok(length_bits))
     return 0;
@@ -135,7 +135,7 @@ extern "C" int32_t DSTU7624EncryptDataXTSMode(uint8_t* data, uint64_t length_bit
 
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataXTSMode(uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey | kFlagIv) || data == nullptr || length_bits < block_bits(*state) ||
       !length_ok(length_bits))
     return 0;
@@ -146,7 +146,7 @@ extern "C" int32_t DSTU7624DecryptDataXTSMode(uint8_t* data, uint64_t length_bit
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624EncryptDataKWMode(uint8_t* data, uint64_t length_bits, uint64_t buffer_bits,
                                              DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey) || data == nullptr || length_bits == 0 || !length_ok(length_bits)) return 0;
   if (buffer_bits != kw_wrapped_bits(length_bits, state->nb) || !length_ok(buffer_bits)) return 0;
   kw_wrap(*state, data, length_bits);
@@ -156,7 +156,7 @@ extern "C" int32_t DSTU7624EncryptDataKWMode(uint8_t* data, uint64_t length_bits
 // Declared in include/kelmbase/dstu7624.h.
 extern "C" int32_t DSTU7624DecryptDataKWMode(uint8_t* data, uint64_t length_bits, int32_t unpad,
                                              uint64_t* result_bits, DSTU7624State* state) noexcept {
-  const kelm::WipeStackIfUnoptimised wipe_stack_after;
+  const kelm::WipeStackOnExit wipe_stack_after;
   if (!usable(state, kNeedKey) || data == nullptr || result_bits == nullptr || !length_ok(length_bits))
     return 0;
   const uint64_t bits = block_bits(*state);

@@ -1,4 +1,5 @@
-// Secrets on the stack: the key schedule and the rounds hold round-key words, the carry-less
+// Secrets on the stack: the key schedule and the rounds hold round-key words, the rounds hold
+// block states that give a round key with a known plaintext or the ciphertext, the carry-less
 // GMAC product spills words of H; setting a key, running any mode and computing a GMAC or GCM tag
 // must leave none of them below the caller's frame.
 #include <gtest/gtest.h>
@@ -55,9 +56,27 @@ TEST(Dstu7624Stack, KeyScheduleLeavesNoRoundKeys) {
   }
 }
 
+// The block states next to the outer key additions, P + K0 and C - KN for each block of plaintext
+// P and ciphertext C: with a known plaintext, or the ciphertext itself, either gives a round key
+// by one subtraction, so they must not be left behind any more than the keys.
+std::vector<uint64_t> OuterStates(const DSTU7624State& s, const Bytes& plain, const Bytes& cipher) {
+  const uint64_t* k0 = s.enc_keys;
+  const uint64_t* kn = s.enc_keys + (s.enc_key_count - 1) * s.nb;
+  std::vector<uint64_t> words;
+  for (size_t j = 0; j < plain.size() / 8; ++j) {
+    uint64_t p, c;
+    std::memcpy(&p, plain.data() + 8 * j, sizeof p);
+    std::memcpy(&c, cipher.data() + 8 * j, sizeof c);
+    words.push_back(p + k0[j % s.nb]);
+    words.push_back(c - kn[j % s.nb]);
+  }
+  return words;
+}
+
 // The group rounds start each round's columns from the round key's words, with every register
-// in use: ECB over whole groups and single blocks must not leave those words spilled.
-TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
+// in use, and keep their blocks' states in their frames: ECB over whole groups and single blocks
+// must leave neither behind.
+TEST(Dstu7624Stack, EcbLeavesNoRoundKeysOrOuterStates) {
   std::vector<uint8_t> stack(test::kStackProbeBytes);
   for (const auto& z : test::kAllSizes) {
     SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
@@ -68,12 +87,15 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
     ASSERT_EQ(1, DSTU7624EncryptDataECBMode(data.data(), blocks, s));  // binds every call
     const RoundKeyWords keys(s);
     for (int decrypt = 0; decrypt < 2; ++decrypt) {
+      const Bytes in = data;
       ClearStackBelow();
       const int32_t done = decrypt ? DSTU7624DecryptDataECBMode(data.data(), blocks, s)
                                    : DSTU7624EncryptDataECBMode(data.data(), blocks, s);
       test::CopyStackBelow(stack.data());
       ASSERT_EQ(1, done);
       EXPECT_EQ(0u, test::CountOnStack(stack, keys.round_keys)) << "decrypt " << decrypt;
+      const std::vector<uint64_t> outer = decrypt ? OuterStates(*s, data, in) : OuterStates(*s, in, data);
+      EXPECT_EQ(0u, test::CountOnStack(stack, outer)) << "outer states, decrypt " << decrypt;
       if (decrypt) {
         EXPECT_EQ(0u, test::CountOnStack(stack, keys.converted)) << "decryption keys";
       }
@@ -82,36 +104,40 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeys) {
 }
 
 // The chaining, stream, MAC, XTS, CCM and key-wrap modes run the same rounds, over single blocks
-// and groups: none of them may leave a round-key word behind either.
-TEST(Dstu7624Stack, OtherModesLeaveNoRoundKeys) {
+// and groups: none of them may leave a round-key word behind either, nor (where the data shows
+// the transform's outputs) a state before the last key.
+TEST(Dstu7624Stack, OtherModesLeaveNoRoundKeysOrOuterStates) {
+  // Where a mode's data shows the block transform's outputs C (each the state before + KN).
+  enum Outputs { kNotShown, kInData, kInDataAfter, kInKeystream };
   struct Mode {
     const char* name;
+    Outputs outputs;
     int32_t (*run)(DSTU7624State* s, Bytes& data);
   };
   static const Mode kModes[] = {
-      {"CBC encrypt",
+      {"CBC encrypt", kInDataAfter,
        [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCBCMode(d.data(), 8 * d.size(), 8 * d.size(), s); }},
-      {"CBC decrypt", [](DSTU7624State* s, Bytes& d) {
+      {"CBC decrypt", kInData, [](DSTU7624State* s, Bytes& d) {
          uint64_t bits = 0;
          return DSTU7624DecryptDataCBCMode(d.data(), 8 * d.size(), 0, &bits, s);
        }},
-      {"CFB-8 encrypt",
+      {"CFB-8 encrypt", kNotShown,
        [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCFBMode(d.data(), 8 * d.size(), 8, s); }},
-      {"CFB decrypt", [](DSTU7624State* s, Bytes& d) {
+      {"CFB decrypt", kInKeystream, [](DSTU7624State* s, Bytes& d) {
          return DSTU7624DecryptDataCFBMode(d.data(), 8 * d.size(), 8 * s->nb * 8, s);
        }},
-      {"CTR", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCTRMode(d.data(), 8 * d.size(), s); }},
-      {"OFB", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataOFBMode(d.data(), 8 * d.size() - 5, s); }},
-      {"CMAC", [](DSTU7624State* s, Bytes& d) { return DSTU7624GetDataCMAC(d.data(), 8 * d.size() - 3, s); }},
-      {"XTS encrypt", [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
-      {"XTS decrypt", [](DSTU7624State* s, Bytes& d) { return DSTU7624DecryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
-      {"CCM encrypt", [](DSTU7624State* s, Bytes& d) {
+      {"CTR", kInKeystream, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCTRMode(d.data(), 8 * d.size(), s); }},
+      {"OFB", kInKeystream, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataOFBMode(d.data(), 8 * d.size() - 5, s); }},
+      {"CMAC", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624GetDataCMAC(d.data(), 8 * d.size() - 3, s); }},
+      {"XTS encrypt", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"XTS decrypt", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624DecryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"CCM encrypt", kNotShown, [](DSTU7624State* s, Bytes& d) {
          const uint8_t ad[5] = {1, 2, 3, 4, 5};
          const uint32_t tag = 8;  // the 64-bit tag
          return DSTU7624EncryptDataCCMMode(d.data(), static_cast<uint32_t>(d.size() - tag), static_cast<uint32_t>(d.size()),
                                            ad, sizeof ad, 4, s);
        }},
-      {"KW wrap", [](DSTU7624State* s, Bytes& d) {
+      {"KW wrap", kNotShown, [](DSTU7624State* s, Bytes& d) {
          const uint64_t bits = 8 * (d.size() - 8 * s->nb);  // one block left for the check block
          return DSTU7624EncryptDataKWMode(d.data(), bits, 8 * d.size(), s);
        }},
@@ -131,12 +157,24 @@ TEST(Dstu7624Stack, OtherModesLeaveNoRoundKeys) {
       test::SetIv(s, test::RandomBytes(z.block_bits / 8, 63));
       ASSERT_EQ(1, m.run(s, data));  // binds every call
       test::SetIv(s, test::RandomBytes(z.block_bits / 8, 63));
+      const Bytes in = data;
       ClearStackBelow();
       const int32_t done = m.run(s, data);
       test::CopyStackBelow(stack.data());
       ASSERT_EQ(1, done);
       EXPECT_EQ(0u, test::CountOnStack(stack, keys.round_keys));
       EXPECT_EQ(0u, test::CountOnStack(stack, keys.converted)) << "decryption keys";
+      if (m.outputs == kNotShown) continue;
+      std::vector<uint64_t> before_last_key;
+      const uint64_t* kn = s->enc_keys + (s->enc_key_count - 1) * s->nb;
+      for (size_t j = 0; j < data.size() / 8; ++j) {
+        uint64_t a, b;
+        std::memcpy(&a, in.data() + 8 * j, sizeof a);
+        std::memcpy(&b, data.data() + 8 * j, sizeof b);
+        const uint64_t c = m.outputs == kInData ? a : m.outputs == kInDataAfter ? b : a ^ b;
+        before_last_key.push_back(c - kn[j % s->nb]);
+      }
+      EXPECT_EQ(0u, test::CountOnStack(stack, before_last_key)) << "states before the last key";
     }
   }
 }

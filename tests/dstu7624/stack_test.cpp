@@ -126,11 +126,16 @@ TEST(Dstu7624Stack, OtherModesLeaveNoRoundKeysOrOuterStates) {
       {"CFB decrypt", kInKeystream, [](DSTU7624State* s, Bytes& d) {
          return DSTU7624DecryptDataCFBMode(d.data(), 8 * d.size(), 8 * s->nb * 8, s);
        }},
-      {"CTR", kInKeystream, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCTRMode(d.data(), 8 * d.size(), s); }},
-      {"OFB", kInKeystream, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataOFBMode(d.data(), 8 * d.size() - 5, s); }},
-      {"CMAC", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624GetDataCMAC(d.data(), 8 * d.size() - 3, s); }},
-      {"XTS encrypt", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
-      {"XTS decrypt", kNotShown, [](DSTU7624State* s, Bytes& d) { return DSTU7624DecryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"CTR", kInKeystream,
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataCTRMode(d.data(), 8 * d.size(), s); }},
+      {"OFB", kInKeystream,
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataOFBMode(d.data(), 8 * d.size() - 5, s); }},
+      {"CMAC", kNotShown,
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624GetDataCMAC(d.data(), 8 * d.size() - 3, s); }},
+      {"XTS encrypt", kNotShown,
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624EncryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
+      {"XTS decrypt", kNotShown,
+       [](DSTU7624State* s, Bytes& d) { return DSTU7624DecryptDataXTSMode(d.data(), 8 * d.size() - 8, s); }},
       {"CCM encrypt", kNotShown, [](DSTU7624State* s, Bytes& d) {
          const uint8_t ad[5] = {1, 2, 3, 4, 5};
          const uint32_t tag = 8;  // the 64-bit tag

@@ -27,7 +27,8 @@ int tag_matches(const DSTU7624State& s, const uint8_t* expected) noexcept;
 void DSTU7624ComputeCMAC(const uint8_t* data, uint64_t length_bits, DSTU7624State* state) noexcept;
 
 // acc = GHASH-style absorption of the bit string: acc ^= block, acc *= h per block; a partial
-// last block is padded with a 1 bit and zeros first.
+// last block is padded with a 1 bit and zeros first. The carry-less product spills words of H and
+// of the products to its frame: the exports wipe the stack behind it (WipeStackOnExit).
 void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_t* h, uint64_t* acc,
                         uint32_t nb) noexcept;
 // GMAC tag of associated data ad and message msg (either may be empty): E(acc ^ lengths) with

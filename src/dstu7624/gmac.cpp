@@ -14,7 +14,6 @@ void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_
   const uint64_t bits = 64ull * nb;
   const uint64_t blocks = length_bits / bits;
   gf_absorb_for_this_cpu()(acc, h, data, blocks, nb);
-  wipe_stack();  // the carry-less product spills words of H and of the products
   data += blocks * 8 * nb;
   const uint64_t r = length_bits % bits;
   if (r == 0) return;
@@ -24,7 +23,6 @@ void DSTU7624GMACUpdate(const uint8_t* data, uint64_t length_bits, const uint64_
   DSTU7624PadBits(tail, r, nb);
   for (uint32_t i = 0; i < nb; ++i) acc[i] ^= tail[i];
   gf_mul_for_this_cpu()(acc, h, nb, acc);
-  wipe_stack();
 }
 
 void DSTU7624ComputeGMAC(const uint8_t* msg, uint64_t msg_bits, const uint8_t* ad, uint64_t ad_bits,

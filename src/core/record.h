@@ -51,8 +51,8 @@ class WipeOnExit {
 #endif
 
 // Whether every local has a stack slot: an unoptimised GCC or Clang build. Optimised, the table
-// rounds keep round-key words in registers only (but not their block states); unoptimised, their
-// frames hold them.
+// rounds keep round-key words in registers only (their block states still reach their frames);
+// unoptimised, their frames hold them.
 #if (defined(__GNUC__) || defined(__clang__)) && !defined(__OPTIMIZE__)
 #define KELM_LOCALS_IN_FRAMES 1
 #else

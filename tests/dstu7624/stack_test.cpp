@@ -103,6 +103,28 @@ TEST(Dstu7624Stack, EcbLeavesNoRoundKeysOrOuterStates) {
   }
 }
 
+// Setting a CTR offset encrypts the IV, which is public: the block states of that encryption
+// must not stay behind either.
+TEST(Dstu7624Stack, CtrOffsetLeavesNoOuterStates) {
+  std::vector<uint8_t> stack(test::kStackProbeBytes);
+  for (const auto& z : test::kAllSizes) {
+    SCOPED_TRACE(std::to_string(z.block_bits) + "/" + std::to_string(z.key_bits));
+    const Bytes iv = test::RandomBytes(z.block_bits / 8, 67);
+    auto st = test::MakeState(z.block_bits, z.key_bits, test::RandomBytes(z.key_bits / 8, 66), iv);
+    DSTU7624State* s = st.get();
+    Bytes keystream = iv;
+    ASSERT_EQ(1, DSTU7624EncryptDataECBMode(keystream.data(), 1, s));
+    const uint64_t offset = 5;
+    ASSERT_EQ(1, DSTU7624SetStateParameters(s, &offset, DSTU7624_PARAM_CTR_OFFSET));  // binds every call
+    test::SetIv(s, iv);
+    ClearStackBelow();
+    const int32_t done = DSTU7624SetStateParameters(s, &offset, DSTU7624_PARAM_CTR_OFFSET);
+    test::CopyStackBelow(stack.data());
+    ASSERT_EQ(1, done);
+    EXPECT_EQ(0u, test::CountOnStack(stack, OuterStates(*s, iv, keystream)));
+  }
+}
+
 // The chaining, stream, MAC, XTS, CCM and key-wrap modes run the same rounds, over single blocks
 // and groups: none of them may leave a round-key word behind either, nor (where the data shows
 // the transform's outputs) a state before the last key.

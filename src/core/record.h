@@ -50,6 +50,14 @@ class WipeOnExit {
 #define KELM_NOINLINE
 #endif
 
+// A frame AddressSanitizer leaves alone: its locals keep their places on the machine stack, with
+// no red zones around them or fake stack under them.
+#if defined(__GNUC__) || defined(__clang__)
+#define KELM_PLAIN_FRAME __attribute__((no_sanitize_address))
+#else
+#define KELM_PLAIN_FRAME
+#endif
+
 // Whether every local has a stack slot: an unoptimised GCC or Clang build. Optimised, the table
 // rounds keep round-key words in registers only (their block states still reach their frames);
 // unoptimised, their frames hold them.
@@ -70,9 +78,10 @@ inline constexpr size_t kModeStackWipeBytes = KELM_LOCALS_IN_FRAMES ? 16384 : 30
 // registers (step keys, generator words) has them spilled to its frame, out of reach of a
 // WipeOnExit; its caller calls this once the routine has returned, so the frame is gone with them.
 // In pieces of at most 2 KiB: glibc clears larger ones with a string instruction whose start-up
-// costs more than the clearing (measured: 3 KiB in 25 ns at once, in 15 ns in two pieces).
+// costs more than the clearing (measured: 3 KiB in 25 ns at once, in 15 ns in two pieces). A plain
+// frame, so that under AddressSanitizer too the scratch covers the stack right below the caller.
 template <size_t Bytes = kStackWipeBytes>
-KELM_NOINLINE inline void wipe_stack() noexcept {
+KELM_NOINLINE KELM_PLAIN_FRAME inline void wipe_stack() noexcept {
   constexpr size_t kPiece = 2048;
   unsigned char scratch[Bytes];
   for (size_t at = 0; at < Bytes; at += kPiece) platform::wipe(scratch + at, Bytes - at < kPiece ? Bytes - at : kPiece);

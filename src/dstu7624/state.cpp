@@ -112,7 +112,7 @@ int set_parameter(DSTU7624State& s, const uint8_t* data, uint32_t type) noexcept
         return 0;
       const uint64_t n = load_le64(data);
       encrypt_block(s, s.reg);
-      wipe_stack();  // the rounds leave block states next to the outer keys, the IV is public
+      wipe_stack();  // the rounds leave block states next to the outer keys; the IV is public
       add_to_counter(s, n);
       s.stream_pos = block_bits(s);
       return 1;
